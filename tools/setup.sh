@@ -4,6 +4,8 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
+    libsndfile1-dev libcli11-dev libsmf-dev libebur128-dev libsamplerate0-dev liblilv-dev lv2-dev
+    lsp-plugins-vst setbfree calf-plugins
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,446 @@
+#include "engine/DrumRotor.h"
+
+#include "engine/CubicReaders.h"
+#include "engine/OnePole.h"
+#include "engine/SampleRate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// Construction values; the engine overwrites them before any audio.
+constexpr double kDefaultRadiusM = 0.18;
+constexpr double kDefaultMicDistanceM = 1.0;
+constexpr double kDefaultAttenuationDistanceM = 1.0;
+constexpr double kDefaultDecayExp = 0.5;
+constexpr double kDefaultSplitterHz = 200.0;
+constexpr double kDefaultStaticCutoffHz = 10000.0;
+constexpr double kDefaultReflectionLpfOctaves = 0.3333;
+constexpr double kMinAttenuationDistanceM = 0.01;
+
+constexpr double kReferenceM = 0.3;
+constexpr double kEntriesPerMetre = 100.0;
+constexpr double kReflectionLpfTopHz = 20000.0;
+constexpr double kOnePoleBase = 0.005;
+constexpr double kSimpleFollowSec = 0.005;
+constexpr double kBodySaturationBias = 0.03125;
+// The drum's colour filters start at the front entry of their table.
+constexpr double kColourStartHz = 1600.0;
+constexpr double kColourStartQ = 1.2;
+
+struct ImageSource
+{
+    double x, y, sx, s;
+};
+
+double finiteOr(double value, double fallback)
+{
+    return std::isfinite(value) ? value : fallback;
+}
+} // namespace
+
+DrumRotor::DrumRotor(RotorModel model)
+    : model_(model), input_(kInputRingStorage, 0.0), phaseHistory_(kInputRingSize, 0.0)
+{
+    if (model_ == RotorModel::Full) noise_.emplace(MotorNoise::Kind::Drum);
+
+    setAmRadius(kDefaultRadiusM);
+    fmRadiusM_ = kDefaultRadiusM;
+    setMicDistance(kDefaultMicDistanceM);
+    micAngleTurns_ = 0.0;
+    attenuationExp_ = 1.0;
+    attenuationDistanceM_ = kDefaultAttenuationDistanceM;
+    decayExp_ = kDefaultDecayExp;
+    noiseLevel_ = 1.0;
+    splitterHz_ = kDefaultSplitterHz;
+    staticCutoffHz_ = kDefaultStaticCutoffHz;
+    reflectionLpfOctaves_ = kDefaultReflectionLpfOctaves;
+    setFlip(0.0); // the stored flip is 0: nothing happens
+
+    for (int i = 0; i < kDrumBodyFilters; ++i)
+    {
+        const TypedFilterSetting& s = kDrumBody[i];
+        body_[i] = BiquadFilter(kFallbackSampleRateHz, s.type, s.frequencyHz, s.q, s.gainDb);
+        body_[i].setSaturationBias(kBodySaturationBias);
+        body_[i].setEnabled(true);
+    }
+    for (BiquadFilter& f : colourFilters_)
+    {
+        f = BiquadFilter(kFallbackSampleRateHz, FilterType::LowPass2, kColourStartHz, kColourStartQ,
+                         0.0);
+        f.setEnabled(true);
+    }
+    updateRateCoefficients();
+    updateGeometry();
+    rebuildFilters();
+}
+
+// ---- Settings ----
+
+void DrumRotor::setRotorRate(double rateHz, int factor) noexcept
+{
+    motor_.setRotorRate(std::min(validSampleRate(rateHz), kMaxRotorRateHz), factor);
+    updateRateCoefficients();
+    if (noise_) noise_->setSampleRate(motor_.rate());
+}
+
+void DrumRotor::updateRateCoefficients() noexcept
+{
+    const double rate = motor_.rate();
+    samplesPerMetre_ = rate * kSecondsPerMetre;
+    simpleCoeffFollow_ = std::exp(-1.0 / (kSimpleFollowSec * rate));
+    staticPole_ = std::pow(kOnePoleBase, staticCutoffHz_ / rate);
+    setReflectionLpf(reflectionLpfOctaves_);
+    setSplitterFrequency(splitterHz_);
+}
+
+void DrumRotor::setMicAngle(double turns) noexcept
+{
+    micAngleTurns_ = finiteOr(turns, micAngleTurns_);
+}
+
+void DrumRotor::setMicDistance(double metres) noexcept
+{
+    micDistanceM_ = finiteOr(metres, micDistanceM_);
+    if (noise_) noise_->setDistance(micDistanceM_);
+}
+
+void DrumRotor::setAmRadius(double metres) noexcept
+{
+    amRadiusM_ = std::clamp(finiteOr(metres, amRadiusM_), kMinAmRadiusM, kMaxAmRadiusM);
+    cabinet_ = cabinetFor(flip_);
+}
+
+void DrumRotor::setAttenuation(double exponent) noexcept
+{
+    attenuationExp_ = finiteOr(exponent, attenuationExp_);
+}
+
+void DrumRotor::setAttenuationDistance(double metres) noexcept
+{
+    attenuationDistanceM_ =
+        std::max(finiteOr(metres, attenuationDistanceM_), kMinAttenuationDistanceM);
+}
+
+void DrumRotor::setAttenuationDecayExp(double k) noexcept
+{
+    decayExp_ = finiteOr(k, decayExp_);
+}
+
+void DrumRotor::setFlip(double sign) noexcept
+{
+    if (!std::isfinite(sign) || sign == flip_) return;
+    flip_ = sign;
+    motor_.setPhaseOffset(sign >= 0.0 ? 0.0 : 0.5);
+    setAmRadius(amRadiusM_);
+    resetState();
+    rebuildFilters();
+}
+
+void DrumRotor::setFmRadius(double metres) noexcept
+{
+    fmRadiusM_ = finiteOr(metres, fmRadiusM_);
+}
+
+void DrumRotor::setReflectionCoeff(double r) noexcept
+{
+    reflectionCoeff_ = finiteOr(r, reflectionCoeff_);
+}
+
+void DrumRotor::setReflectionLpf(double octaves) noexcept
+{
+    reflectionLpfOctaves_ = finiteOr(octaves, reflectionLpfOctaves_);
+    for (int k = 0; k < 2; ++k)
+        reflectionPole_[k] = std::exp(-kTwoPi * kReflectionLpfTopHz *
+                                      std::exp2(-k * reflectionLpfOctaves_) / motor_.rate());
+}
+
+void DrumRotor::setStaticFilterCutoff(double hz) noexcept
+{
+    staticCutoffHz_ = finiteOr(hz, staticCutoffHz_);
+}
+
+void DrumRotor::setSplitterFrequency(double hz) noexcept
+{
+    splitterHz_ = finiteOr(hz, splitterHz_);
+    splitterPole_ = std::exp(-kTwoPi * splitterHz_ / motor_.rate());
+}
+
+void DrumRotor::setNoiseLevel(double level) noexcept
+{
+    noiseLevel_ = finiteOr(level, noiseLevel_);
+}
+
+void DrumRotor::setFilterSaturation(double amount) noexcept
+{
+    if (!std::isfinite(amount)) return;
+    for (BiquadFilter& f : body_)
+        f.setSaturation(amount);
+    bodyCascade_.load(body_[0], body_[1], body_[2], body_[3]);
+}
+
+// ---- Heavy work ----
+
+void DrumRotor::updateGeometry() noexcept
+{
+    view_ = viewMicrophone(micAngleTurns_, micDistanceM_, cabinet_);
+    const double x = view_.x, y1 = view_.y1, y2 = view_.y2;
+    // Direct, the two side walls, the back wall, and back wall plus a side.
+    const std::array<ImageSource, kRays> src = {{
+        {0.0, 0.0, +1, +1},
+        {2 * y2, 0.0, -1, +1},
+        {-2 * y1, 0.0, -1, +1},
+        {0.0, 2 * x, +1, -1},
+        {2 * y2, 2 * x, -1, -1},
+        {-2 * y1, 2 * x, -1, -1},
+    }};
+    for (int j = 0; j < kRays; ++j)
+        rays_[j] = rayPath(src[j].x, src[j].y, src[j].sx, src[j].s, view_, amRadiusM_);
+    buildAttenuationTable(attenuation_, amRadiusM_, attenuationExp_, attenuationDistanceM_,
+                          decayExp_);
+    levelScale_ = levelScaleFor(attenuation_, rays_[0], amRadiusM_, 0.7);
+}
+
+void DrumRotor::rebuildFilters() noexcept
+{
+    const double rate = motor_.rate();
+    for (BiquadFilter& f : body_)
+    {
+        f.setSampleRate(rate);
+        f.setSnap(false);
+    }
+    for (BiquadFilter& f : colourFilters_)
+    {
+        f.setSampleRate(rate);
+        f.setSnap(false);
+    }
+    bodyCascade_.load(body_[0], body_[1], body_[2], body_[3]);
+    bodyCascade_.clear();
+    setSplitterFrequency(splitterHz_);
+    sampleCounter_ = 0;
+    if (noise_)
+    {
+        noise_->setSampleRate(rate);
+        noise_->setDistance(micDistanceM_);
+    }
+}
+
+void DrumRotor::resetState() noexcept
+{
+    reflectionState_.fill(0.0);
+    splitState_.fill(0.0);
+    simpleState_.fill(0.0);
+    staticState_ = 0.0;
+    staticSplitState_ = 0.0;
+    lowOutput_ = 0.0;
+    std::fill(input_.begin(), input_.end(), 0.0);
+    std::fill(phaseHistory_.begin(), phaseHistory_.end(), 0.0);
+    // A reset also forgets the few samples each section still remembers.
+    for (BiquadFilter& f : colourFilters_)
+    {
+        f.jumpToTarget();
+        f.reset();
+    }
+    for (BiquadFilter& f : body_)
+    {
+        f.jumpToTarget();
+        f.reset();
+    }
+    bodyCascade_.clear();
+    if (noise_)
+    {
+        noise_->setSampleRate(motor_.rate());
+        noise_->setDistance(micDistanceM_);
+    }
+}
+
+// ---- Read-back ----
+
+DrumRotor::Point DrumRotor::micPosition() const noexcept
+{
+    const double theta = (micAngleTurns_ - 0.25) * kTwoPi;
+    const double scale = micDistanceM_ / amRadiusM_;
+    return {std::cos(theta) * scale, std::sin(theta) * scale};
+}
+
+double DrumRotor::attenuationAt(double d) const noexcept
+{
+    return cubicTableRead(d * kAttenuationSize, attenuation_.data(), kAttenuationLast);
+}
+
+// ---- Per sample ----
+
+inline void DrumRotor::writeInput(double x, double phase) noexcept
+{
+    const unsigned w = writeIndex_;
+    input_[w] = x;
+    if (w < kInputRingStorage - kInputRingSize) input_[w + kInputRingSize] = x;
+    phaseHistory_[w] = phase;
+}
+
+inline double DrumRotor::readInput(unsigned w, double delaySamples) const noexcept
+{
+    return readInputRing(input_.data(), w, delaySamples);
+}
+
+inline DrumRotor::RaySample DrumRotor::lookRay(int j, unsigned w) const noexcept
+{
+    const RayPath& ray = rays_[j];
+    const double emission = w + kInputRingSize - clampDelay(ray.distanceM * samplesPerMetre_);
+    const unsigned slot = static_cast<unsigned>(emission) & kInputRingMask;
+    const double phi = frac(phaseHistory_[slot] - ray.directionTurns * ray.sign);
+    const MouthView mouth = viewMouth(phi, ray.halfWidthTurns, ray.sign);
+    // The drum sweeps its colour table in its own sense (not mirrored).
+    const double colour = frac(mouth.angle / kTwoPi + 0.25);
+    if (model_ == RotorModel::Full) return {std::max(mouth.projection, kMinProjection), colour};
+    return {mouth.projection, colour};
+}
+
+inline double DrumRotor::rayDelay(int j, double projection) const noexcept
+{
+    const double d = rays_[j].distanceM;
+    if (model_ == RotorModel::Full)
+        return clampDelay((projection * fmRadiusM_ + d) * samplesPerMetre_);
+    return clampDelay((projection * fmRadiusM_ + d - micDistanceM_ + 2.0 * fmRadiusM_) *
+                      samplesPerMetre_);
+}
+
+inline double DrumRotor::rayLevel(int j, double projection) const noexcept
+{
+    const double pos = (amRadiusM_ * projection + rays_[j].distanceM - kReferenceM + amRadiusM_) *
+                       kEntriesPerMetre;
+    return cubicTableRead(pos, attenuation_.data(), kAttenuationLast) * levelScale_;
+}
+
+inline double DrumRotor::fullRay(int j, double orderGain, bool updateFilters) noexcept
+{
+    const unsigned w = writeIndex_;
+    const RaySample s = lookRay(j, w);
+    const double x = readInput(w, rayDelay(j, s.projection));
+    // Only what lies above the splitter turns with the drum.
+    splitState_[j] = onePoleLowPass(splitState_[j], x, splitterPole_);
+    const double high = x - splitState_[j];
+    if (updateFilters)
+    {
+        const CircularPosition c = circularPosition(s.colour * kDrumColourSteps, kDrumColourSteps);
+        const FilterSetting& lo = kDrumColour[c.i];
+        const FilterSetting& hi = kDrumColour[c.j];
+        colourFilters_[j].setFrequencyAndQ((1.0 - c.t) * lo.frequencyHz + c.t * hi.frequencyHz,
+                                           (1.0 - c.t) * lo.q + c.t * hi.q);
+    }
+    return colourFilters_[j].process(high) * rayLevel(j, s.projection) * orderGain;
+}
+
+inline double DrumRotor::simpleRay(int j, double orderGain, bool updateFilters) noexcept
+{
+    const unsigned w = writeIndex_;
+    const RaySample s = lookRay(j, w);
+    const double x = readInput(w, rayDelay(j, s.projection));
+    if (updateFilters)
+    {
+        const CircularPosition c =
+            circularPosition(s.colour * kSimpleDrumLowPassSteps, kSimpleDrumLowPassSteps);
+        const double hz = (1.0 - c.t) * kSimpleDrumLowPassHz[c.i] + c.t * kSimpleDrumLowPassHz[c.j];
+        simpleTarget_[j] = std::pow(kOnePoleBase, hz / motor_.rate());
+    }
+    simpleCoeff_[j] = (simpleTarget_[j] - simpleCoeff_[j]) * simpleCoeffFollow_ + simpleCoeff_[j];
+    simpleState_[j] = onePoleLowPass(simpleState_[j], x, simpleCoeff_[j]);
+    return simpleState_[j] * rayLevel(j, s.projection) * orderGain;
+}
+
+inline double DrumRotor::reflected(int j, double value, int order) noexcept
+{
+    reflectionState_[j] = onePoleLowPass(reflectionState_[j], value, reflectionPole_[order]);
+    return reflectionState_[j];
+}
+
+inline double DrumRotor::staticRay(double increment, bool updateFilters) noexcept
+{
+    const unsigned w = writeIndex_;
+    const double d = rays_[0].distanceM;
+    const bool full = model_ == RotorModel::Full;
+    // The simple model's static path is measured from the microphone.
+    const double delay = clampDelay((full ? d : d - micDistanceM_) * samplesPerMetre_);
+    const double pos = (d - kReferenceM + amRadiusM_) * kEntriesPerMetre;
+    const double level = cubicTableRead(pos, attenuation_.data(), kAttenuationLast) * levelScale_;
+    const double position = w + kInputRingSize - delay;
+    const double x = readInputRing(input_.data(), w, delay);
+    if (updateFilters) staticPole_ = std::pow(kOnePoleBase, staticCutoffHz_ / motor_.rate());
+    staticState_ = onePoleLowPass(staticState_, x, staticPole_);
+    if (noise_)
+    {
+        const double phase = phaseHistory_[static_cast<unsigned>(position) & kInputRingMask];
+        noise_->update(level * noiseLevel_, phase, micAngleTurns_, increment);
+    }
+    return staticState_ * level;
+}
+
+double DrumRotor::processFull(double x) noexcept
+{
+    const double phase = motor_.step();
+    writeInput(bodyCascade_.process(x), phase);
+    const double increment = motor_.increment();
+    const bool update = (sampleCounter_ & motor_.filterUpdateMask()) == 0;
+    const double r = reflectionCoeff_;
+    const double r2 = r * r;
+    const DrumRayGains& g = gains_;
+
+    double sum = fullRay(0, 1.0, update) * g.front;
+    double gains = g.front;
+    if (view_.region == 0)
+    {
+        sum += reflected(1, fullRay(1, r, update) * g.backSides, 0);
+        gains += g.backSides;
+    }
+    else if (view_.region == 2)
+    {
+        sum += reflected(2, fullRay(2, r, update) * g.backSides, 0);
+        gains += g.backSides;
+    }
+    sum += reflected(3, fullRay(3, r, update) * g.backSides, 0);
+    sum += reflected(4, fullRay(4, r2, update) * g.ray3, 1);
+    sum += reflected(5, fullRay(5, r2, update) * g.ray4, 1);
+    gains += g.backSides + g.ray3 + g.ray4;
+    const double s = staticRay(increment, update);
+
+    ++sampleCounter_;
+    writeIndex_ = (writeIndex_ + 1) & kInputRingMask;
+
+    // The static ray's low band leaves separately, weighted by the rays in use.
+    staticSplitState_ = onePoleLowPass(staticSplitState_, s, splitterPole_);
+    lowOutput_ = staticSplitState_ * g.lowStatic * gains;
+    return (s - staticSplitState_) * g.staticRay + sum;
+}
+
+double DrumRotor::processSimple(double x) noexcept
+{
+    const double phase = motor_.stepUnguarded();
+    writeInput(bodyCascade_.process(x), phase);
+    const bool update = (sampleCounter_ & motor_.filterUpdateMask()) == 0;
+    const double r = reflectionCoeff_;
+    const DrumRayGains& g = gains_;
+
+    double sum = simpleRay(0, 1.0, update) * g.front;
+    if (view_.region == 0)
+        sum += reflected(1, simpleRay(1, r, update) * g.backSides, 0);
+    else if (view_.region == 2)
+        sum += reflected(2, simpleRay(2, r, update) * g.backSides, 0);
+    sum += reflected(3, simpleRay(3, r, update) * g.backSides, 0);
+    const double s = staticRay(0.0, update);
+
+    ++sampleCounter_;
+    writeIndex_ = (writeIndex_ + 1) & kInputRingMask;
+    return s * g.staticRay + sum;
+}
+
+DrumRotor::RayTap DrumRotor::probeRay(int j) const noexcept
+{
+    if (j < 0 || j >= kRays) return {0.0, 0.0};
+    const unsigned last = (writeIndex_ + kInputRingMask) & kInputRingMask;
+    const RaySample s = lookRay(j, last);
+    return {rayDelay(j, s.projection), rayLevel(j, s.projection)};
+}

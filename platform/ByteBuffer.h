@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <span>
+
+// An owned run of bytes whose allocation reports failure instead of
+// throwing: file and store readers run inside the host's process, where no
+// exception may escape.
+class ByteBuffer
+{
+  public:
+    // Replaces the content with `size` uninitialised bytes; false (and
+    // empty) when memory is short.
+    bool allocate(std::size_t size) noexcept
+    {
+        bytes.reset(new (std::nothrow) std::uint8_t[size == 0 ? 1 : size]);
+        length = bytes ? size : 0;
+        return bytes != nullptr;
+    }
+    void clear() noexcept
+    {
+        bytes.reset();
+        length = 0;
+    }
+
+    std::uint8_t* data() noexcept { return bytes.get(); }
+    const std::uint8_t* data() const noexcept { return bytes.get(); }
+    std::size_t size() const noexcept { return length; }
+    std::span<const std::uint8_t> view() const noexcept { return {bytes.get(), length}; }
+
+  private:
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t length = 0;
+};

@@ -1,0 +1,35 @@
+// Every instance reads its stored defaults at start-up and writes its file
+// locations when destroyed, so no test of this executable may run against
+// the user's real configuration: all of them get a private one.
+#include "tests/platform/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+
+class ConfigHomeEnvironment : public ::testing::Environment
+{
+  public:
+    void SetUp() override
+    {
+        folder = std::make_unique<testfs::TempFolder>();
+        config = std::make_unique<testfs::ScopedEnv>("XDG_CONFIG_HOME", folder->path().string());
+    }
+    void TearDown() override
+    {
+        config.reset();
+        folder.reset();
+    }
+
+  private:
+    std::unique_ptr<testfs::TempFolder> folder;
+    std::unique_ptr<testfs::ScopedEnv> config;
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new ConfigHomeEnvironment);
+
+} // namespace

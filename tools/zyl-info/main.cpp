@@ -1,0 +1,86 @@
+// zyl-info <plug-in path>: loads a VST 2.4 plug-in the way a host does and
+// prints what a host sees of it: identity, channels, flags and parameters.
+#include "vst/host/PluginHost.h"
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+
+std::string fourChars(VstInt32 code)
+{
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8)
+    {
+        const char c = static_cast<char>((static_cast<std::uint32_t>(code) >> shift) & 0xFF);
+        text += (c >= 0x20 && c < 0x7F) ? c : '.';
+    }
+    return text;
+}
+
+std::string flagNames(VstInt32 flags)
+{
+    struct Flag
+    {
+        VstInt32 bit;
+        const char* name;
+    };
+    static const Flag kFlags[] = {
+        {effFlagsHasEditor, "editor"},
+        {effFlagsCanReplacing, "replacing"},
+        {effFlagsProgramChunks, "chunks"},
+        {effFlagsIsSynth, "synth"},
+        {effFlagsNoSoundInStop, "silent-in-stop"},
+        {effFlagsCanDoubleReplacing, "double-replacing"},
+    };
+    std::string names;
+    for (const Flag& flag : kFlags)
+        if (flags & flag.bit) names += (names.empty() ? "" : ", ") + std::string(flag.name);
+    return names;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s <plug-in .so>\n", argv[0]);
+        return 2;
+    }
+    PluginHost host;
+    if (!host.load(argv[1]))
+    {
+        std::fprintf(stderr, "%s: cannot load %s: %s\n", argv[0], argv[1], host.error().c_str());
+        return 1;
+    }
+    const AEffect& record = *host.effect();
+    std::printf("Plug-in      %s\n", argv[1]);
+    std::printf("Name         %s\n", host.effectName().c_str());
+    std::printf("Vendor       %s\n", host.vendorString().c_str());
+    std::printf("Product      %s\n", host.productString().c_str());
+    std::printf("Unique ID    %s (0x%08X)\n", fourChars(record.uniqueID).c_str(),
+                static_cast<unsigned>(record.uniqueID));
+    std::printf("Version      %d (vendor version %ld, VST %ld)\n", record.version,
+                static_cast<long>(host.vendorVersion()), static_cast<long>(host.vstVersion()));
+    std::printf("Category     %ld\n", static_cast<long>(host.plugCategory()));
+    std::printf("Inputs       %d\n", record.numInputs);
+    std::printf("Outputs      %d\n", record.numOutputs);
+    std::printf("Programs     %d\n", record.numPrograms);
+    std::printf("Flags        0x%04X (%s)\n", static_cast<unsigned>(record.flags),
+                flagNames(record.flags).c_str());
+    std::printf("Parameters   %d\n", record.numParams);
+    std::printf("  %5s  %-12s %-9s %-16s %s\n", "index", "name", "value", "display", "label");
+    for (VstInt32 i = 0; i < record.numParams; ++i)
+    {
+        char line[256];
+        std::snprintf(line, sizeof line, "  %5d  %-12s %-9.6f %-16s %s", i,
+                      host.parameterName(i).c_str(), host.getParameter(i),
+                      host.parameterDisplay(i).c_str(), host.parameterLabel(i).c_str());
+        std::string text = line;
+        text.erase(text.find_last_not_of(' ') + 1);
+        std::printf("%s\n", text.c_str());
+    }
+    return 0;
+}

@@ -1,0 +1,75 @@
+// Audio files through libsndfile: a reader that streams an input file and a
+// writer that never leaves a partial file under the output's name.
+#pragma once
+
+#include "tools/zyl-render/SignalSource.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct sf_private_tag;
+
+// Container and sample format chosen for an output file.
+struct OutputFormat
+{
+    int sndfileFormat = 0;   // SF_FORMAT_* container | encoding
+    std::string description; // "24-bit WAV"
+    bool clips = true;       // integer encodings cannot hold peaks above full scale
+};
+
+// Maps the extension of `path` and the bit depth (16, 24 or 32 = float) to a
+// format; throws RenderError for an unknown extension or a depth the
+// container cannot hold.
+OutputFormat outputFormatFor(const std::string& path, int bits);
+
+class AudioFileReader : public SignalSource
+{
+  public:
+    // Throws RenderError when the file is missing, unreadable or not audio.
+    explicit AudioFileReader(const std::string& path);
+    ~AudioFileReader() override;
+    AudioFileReader(const AudioFileReader&) = delete;
+    AudioFileReader& operator=(const AudioFileReader&) = delete;
+
+    int channels() const override { return channelCount; }
+    double sampleRateHz() const override { return rateHz; }
+    std::int64_t frames() const override { return frameCount; }
+    std::int64_t read(double* const* channels, std::int64_t count) override;
+
+  private:
+    sf_private_tag* file = nullptr;
+    std::string path;
+    int channelCount = 0;
+    double rateHz = 0.0;
+    std::int64_t frameCount = 0;
+    std::vector<double> interleaved;
+};
+
+// Writes to a hidden temporary file beside the target and renames it onto
+// the target in commit(); destroyed without commit() it removes the
+// temporary file, so an interrupted or failed render leaves nothing behind.
+class AudioFileWriter
+{
+  public:
+    // Throws RenderError when the folder cannot be written.
+    AudioFileWriter(const std::string& path, const OutputFormat& format, int channels,
+                    double sampleRateHz);
+    ~AudioFileWriter();
+    AudioFileWriter(const AudioFileWriter&) = delete;
+    AudioFileWriter& operator=(const AudioFileWriter&) = delete;
+
+    void write(const double* const* channels, std::int64_t count);
+    void commit();
+
+    const std::string& temporaryPath() const { return partPath; }
+
+  private:
+    void discard() noexcept;
+
+    sf_private_tag* file = nullptr;
+    std::string path;
+    std::string partPath;
+    int channelCount = 0;
+    std::vector<double> interleaved;
+};

@@ -1,0 +1,122 @@
+#include "tools/zyl-render/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <iostream>
+
+namespace
+{
+
+constexpr const char* kPluginFile = "Zyl Torvel_x64.so";
+
+constexpr const char* kFooter = R"(
+VALUE (--set, --at) is a normalised number 0..1, a number with the unit the
+plug-in shows (HSlowSpd=0.8Hz, Drive=-3dB, HAccel=617ms, DLPF=2kHz), or a text
+it shows (Lever=Tremolo, Type=Tube, MIDIchl=OMNI). TIME is 12, 12.5s, 800ms,
+1:02.5 or 44100smp. Changes from --at and --midi land on their exact sample.
+
+Without INPUT a 20-second organ demo is rendered, its lever going Chorale,
+Tremolo, Chorale (unless --at or --midi say otherwise).
+
+Examples:
+  zyl-render -o demo.wav
+  zyl-render organ.flac -o organ-fast.wav --set Lever=Tremolo
+  zyl-render organ.wav -o take.flac --at 8s Lever=1 --at 20s Lever=0
+  zyl-render organ.wav -o take.wav --midi pedal.mid --preset 3
+)";
+
+} // namespace
+
+std::string defaultPluginPath()
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (!error)
+    {
+        // Installed beside the program, or the build tree's tools/zyl-render/.
+        for (const fs::path& candidate :
+             {self.parent_path() / kPluginFile, self.parent_path() / ".." / ".." / kPluginFile})
+            if (fs::is_regular_file(candidate, error))
+                return fs::weakly_canonical(candidate, error).string();
+    }
+#ifdef ZYL_BUILT_PLUGIN_PATH
+    return ZYL_BUILT_PLUGIN_PATH;
+#else
+    return kPluginFile;
+#endif
+}
+
+std::optional<int> parseCommandLine(int argc, const char* const* argv, CommandLine& out)
+{
+    CLI::App app{"Renders audio through a VST 2.4 plug-in (by default Zyl Torvel, the rotary "
+                 "speaker) offline, from a file or from a built-in organ demo."};
+    app.name("zyl-render");
+    app.footer(kFooter);
+    app.get_formatter()->column_width(30);
+
+    RenderOptions& r = out.render;
+    app.add_option("INPUT", r.input, "Audio file: WAV, AIFF, FLAC or Ogg, mono or stereo")
+        ->type_name("FILE");
+    app.add_option("-o,--output", r.output,
+                   "Output file; its extension picks the format (.wav .aiff .flac .ogg .caf .w64)")
+        ->type_name("FILE");
+    app.add_option("--plugin", out.pluginPath, "VST 2.4 plug-in library (default: Zyl Torvel)")
+        ->type_name("FILE.so");
+    app.add_option("--bits", r.bits, "16, 24 or 32 (floating point)")
+        ->type_name("BITS")
+        ->default_val(24)
+        ->check(CLI::IsMember({16, 24, 32}));
+    app.add_option("--tail", r.tail, "Silence after the input, so the room rings out")
+        ->type_name("TIME")
+        ->default_val("2s");
+    app.add_option("--preset", r.preset, "Preset by name or number (see --list)")
+        ->type_name("NAME|NUMBER");
+    app.add_option("--preset-file", r.presetFile, "Load a preset file into the preset")
+        ->type_name("FILE.zyl");
+    app.add_option("--bank-file", r.bankFile, "Load a bank file; preset 0 is selected")
+        ->type_name("FILE.zyw");
+    app.add_option("--set", r.settings, "Set a parameter before rendering (repeatable)")
+        ->type_name("NAME=VALUE")
+        ->allow_extra_args(false);
+    app.add_option("--at", r.automation, "Change a parameter at TIME (repeatable)")
+        ->type_name("TIME NAME=VALUE")
+        ->allow_extra_args(false);
+    app.add_option("--midi", r.midiFile,
+                   "Standard MIDI File played into the plug-in (mod wheel, sustain pedal)")
+        ->type_name("FILE.mid");
+    app.add_option("--block", r.blockFrames, "Largest block in frames")
+        ->type_name("FRAMES")
+        ->default_val(512)
+        ->check(CLI::Range(1, 65536));
+    app.add_flag("--double", r.doublePrecision, "Process 64-bit samples");
+    app.add_option("--rate", r.rateHz, "Resample the input first and render at that rate")
+        ->type_name("HZ")
+        ->check(CLI::Range(8000.0, 768000.0));
+    app.add_flag("-q,--quiet", out.quiet, "No progress bar");
+    app.add_flag("--list", out.list,
+                 "Show the plug-in's identity, parameters with their values, and presets");
+
+    try
+    {
+        app.parse(argc, argv);
+    }
+    catch (const CLI::CallForHelp&)
+    {
+        std::cout << app.help();
+        return 0;
+    }
+    catch (const CLI::ParseError& e)
+    {
+        std::cerr << "zyl-render: " << e.what() << " (see zyl-render --help)\n";
+        return 2;
+    }
+    if (out.pluginPath.empty()) out.pluginPath = defaultPluginPath();
+    if (!out.list && r.output.empty())
+    {
+        std::cerr << "zyl-render: no output file: give -o OUTPUT (see zyl-render --help)\n";
+        return 2;
+    }
+    return std::nullopt;
+}

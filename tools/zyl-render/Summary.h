@@ -1,0 +1,47 @@
+// The closing summary of a render: what was written, its peak level, its
+// integrated loudness (EBU R128, through libebur128) and the speed.
+#pragma once
+
+#include <ebur128.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Measures everything written to the output.
+class LevelMeter
+{
+  public:
+    LevelMeter(int channels, double sampleRateHz);
+    ~LevelMeter();
+    LevelMeter(const LevelMeter&) = delete;
+    LevelMeter& operator=(const LevelMeter&) = delete;
+
+    void add(const double* const* channels, std::int64_t frames);
+    // Largest sample magnitude in dB relative to full scale; -inf for silence.
+    double peakDbfs() const;
+    // Integrated loudness in LUFS; -inf when everything is gated away.
+    double loudnessLufs() const;
+
+  private:
+    ebur128_state* state = nullptr;
+    int channelCount;
+    double peak = 0.0;
+    std::vector<double> interleaved;
+};
+
+struct RenderReport
+{
+    std::string pluginName;
+    std::string outputPath;
+    std::string formatDescription;
+    int channels = 0;
+    double sampleRateHz = 0.0;
+    std::int64_t frames = 0;
+    double peakDbfs = 0.0;
+    double loudnessLufs = 0.0;
+    bool clipped = false; // peaks above full scale were cut by an integer format
+    double renderSec = 0.0;
+};
+
+std::string formatSummary(const RenderReport& report);

@@ -1,0 +1,43 @@
+// The editor side of the VST 2.4 interface: the object the effect registers
+// and the host drives through effEditGetRect/Open/Close/Idle. The window
+// exists only between open and close; the object lives as long as the effect.
+#pragma once
+
+#include "vst/VstRecords.h"
+
+class AudioEffect;
+
+class AEffEditor
+{
+  public:
+    explicit AEffEditor(AudioEffect* effect = nullptr) : effect(effect) {}
+    virtual ~AEffEditor() = default;
+
+    AEffEditor(const AEffEditor&) = delete;
+    AEffEditor& operator=(const AEffEditor&) = delete;
+
+    virtual AudioEffect* getEffect() { return effect; }
+
+    // Window thread. Hands out the editor's own rectangle (valid while the
+    // editor lives); hosts ask before and after open.
+    virtual bool getRect(ERect** outRect)
+    {
+        *outRect = &rect;
+        return true;
+    }
+    // parent: the host window (an X11 Window id on Linux, an HWND on Windows).
+    // The base opens nothing and answers false.
+    virtual bool open(void* parent)
+    {
+        systemWindow = parent;
+        return false;
+    }
+    virtual void close() { systemWindow = nullptr; }
+    virtual bool isOpen() const { return systemWindow != nullptr; }
+    virtual void idle() {}
+
+  protected:
+    AudioEffect* effect;
+    void* systemWindow = nullptr;
+    ERect rect{};
+};

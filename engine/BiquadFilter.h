@@ -153,40 +153,70 @@ class BiquadFilter
 template <bool Saturate> inline double BiquadFilter::run(double x) noexcept
 {
     if (type_ == FilterType::Off) return x;
-    if (!enabled_ && glideCounter_ == 0)
+    const int left = glideCounter_;
+    if (left == 0 && !enabled_)
     {
         x1_ = x2_ = y1_ = y2_ = 0.0;
         return x;
     }
-    const bool gliding = glideCounter_ > 0;
-    if (gliding)
+    double b0, b1, b2, a1, a2;
+    if (left > 0)
     {
-        --glideCounter_;
+        // One glide step, written out: most angle-driven sections glide on
+        // every sample, and a loop over the nine values costs more than the
+        // arithmetic. Locals keep the coefficients in registers.
+        glideCounter_ = left - 1;
         auto& r = current_.v;
-        for (int k = 0; k < BiquadRoots::kCount; ++k)
-            r[k] += increment_.v[k];
-        const double g = r[BiquadRoots::kGain];
-        active_.b0 = g;
-        active_.b1 = -(r[BiquadRoots::kZero1Re] + r[BiquadRoots::kZero2Re]) * g;
-        active_.b2 = (r[BiquadRoots::kZero1Re] * r[BiquadRoots::kZero2Re] -
-                      r[BiquadRoots::kZero1Im] * r[BiquadRoots::kZero2Im]) *
-                     g;
-        active_.a1 = -(r[BiquadRoots::kPole1Re] + r[BiquadRoots::kPole2Re]);
-        active_.a2 = r[BiquadRoots::kPole1Re] * r[BiquadRoots::kPole2Re] -
-                     r[BiquadRoots::kPole1Im] * r[BiquadRoots::kPole2Im];
+        const auto& inc = increment_.v;
+        const double z1re = r[BiquadRoots::kZero1Re] + inc[BiquadRoots::kZero1Re];
+        const double z1im = r[BiquadRoots::kZero1Im] + inc[BiquadRoots::kZero1Im];
+        const double z2re = r[BiquadRoots::kZero2Re] + inc[BiquadRoots::kZero2Re];
+        const double z2im = r[BiquadRoots::kZero2Im] + inc[BiquadRoots::kZero2Im];
+        const double p1re = r[BiquadRoots::kPole1Re] + inc[BiquadRoots::kPole1Re];
+        const double p1im = r[BiquadRoots::kPole1Im] + inc[BiquadRoots::kPole1Im];
+        const double p2re = r[BiquadRoots::kPole2Re] + inc[BiquadRoots::kPole2Re];
+        const double p2im = r[BiquadRoots::kPole2Im] + inc[BiquadRoots::kPole2Im];
+        const double g = r[BiquadRoots::kGain] + inc[BiquadRoots::kGain];
+        r[BiquadRoots::kZero1Re] = z1re;
+        r[BiquadRoots::kZero1Im] = z1im;
+        r[BiquadRoots::kZero2Re] = z2re;
+        r[BiquadRoots::kZero2Im] = z2im;
+        r[BiquadRoots::kPole1Re] = p1re;
+        r[BiquadRoots::kPole1Im] = p1im;
+        r[BiquadRoots::kPole2Re] = p2re;
+        r[BiquadRoots::kPole2Im] = p2im;
+        r[BiquadRoots::kGain] = g;
+        b0 = g;
+        b1 = -(z1re + z2re) * g;
+        b2 = (z1re * z2re - z1im * z2im) * g;
+        a1 = -(p1re + p2re);
+        a2 = p1re * p2re - p1im * p2im;
+        active_.b0 = b0;
+        active_.b1 = b1;
+        active_.b2 = b2;
+        active_.a1 = a1;
+        active_.a2 = a2;
     }
-    const BiquadCoefficients& c = active_;
-    double y = c.b0 * x + c.b1 * x1_ + c.b2 * x2_ - c.a1 * y1_ - c.a2 * y2_;
+    else
+    {
+        b0 = active_.b0;
+        b1 = active_.b1;
+        b2 = active_.b2;
+        a1 = active_.a1;
+        a2 = active_.a2;
+    }
+    const double x1 = x1_, x2 = x2_, y1 = y1_, y2 = y2_;
+    double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
     y = flushTiny(y, kGlideGuard);
     if constexpr (Saturate)
     {
         if (saturationOn_) y = y / (std::fabs(y + saturationBias_) * saturationK_ + 1.0);
     }
-    x2_ = x1_;
+    x2_ = x1;
     x1_ = x;
-    y2_ = y1_;
+    y2_ = y1;
     y1_ = y;
-    if (gliding && glideCounter_ == 0)
+    if (left == 1)
     {
         // The glide has arrived: run the exact design from the next sample
         // on, and drop the rounding the increments accumulated.

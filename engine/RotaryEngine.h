@@ -96,8 +96,11 @@ struct EngineFrame
 // settings, gains, ray gains, filter frequencies) are applied at the next block start; heavy ones
 // (geometry, Setup, room, CPU mode, rates) become update items behind the fade.
 //
-// Audio-thread operations (beginBlock, processFrame, endBlock) allocate
-// nothing, lock nothing and make no system call.
+// Per host block the effect calls beginBlock(), then processFrame() once per
+// frame, then endBlock(); blocks of any length (0 included) are fine. These
+// audio-thread operations, and the update items they run, allocate nothing,
+// lock nothing and make no system call. Channel selection and the bypass
+// blend (which shares fadeCoefficient()) belong to the effect.
 class RotaryEngine
 {
   public:

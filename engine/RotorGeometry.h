@@ -140,21 +140,59 @@ struct MouthView
     double angle;
 };
 
+// sin(x) within an ulp for |x| <= 8 (mouth angles stay inside ±π): a
+// reduction by quarter turns and the classic minimax kernels on ±π/4. The
+// library sine, with its general reduction and call, was the largest single
+// cost of a ray. Anything outside goes to the library.
+inline double mouthSine(double x) noexcept
+{
+    if (!(std::fabs(x) <= 8.0)) return std::sin(x);
+    constexpr double kTwoOverPi = 0.63661977236758134308;
+    // π/2 split: the first 33 bits (exact times a small integer) and the rest.
+    constexpr double kHalfPiHigh = 1.57079632673412561417e+00;
+    constexpr double kHalfPiLow = 6.07710050650619224932e-11;
+    const int k = static_cast<int>(x * kTwoOverPi + (x >= 0.0 ? 0.5 : -0.5));
+    const double kd = k;
+    const double r = (x - kd * kHalfPiHigh) - kd * kHalfPiLow;
+    const double z = r * r;
+    double v;
+    if ((k & 1) == 0)
+    {
+        constexpr double S1 = -1.66666666666666324348e-01, S2 = 8.33333333332248946124e-03,
+                         S3 = -1.98412698298579493134e-04, S4 = 2.75573137070700676789e-06,
+                         S5 = -2.50507602534068634195e-08, S6 = 1.58969099521155010221e-10;
+        const double p = S2 + z * (S3 + z * (S4 + z * (S5 + z * S6)));
+        v = r + z * r * (S1 + z * p);
+    }
+    else
+    {
+        constexpr double C1 = 4.16666666666666019037e-02, C2 = -1.38888888888741095749e-03,
+                         C3 = 2.48015872894767294178e-05, C4 = -2.75573143513906633035e-07,
+                         C5 = 2.08757232129817482790e-09, C6 = -1.13596475577881948265e-11;
+        const double w = z * z;
+        const double t = z * (C1 + z * (C2 + z * C3)) + w * w * (C4 + z * (C5 + z * C6));
+        const double hz = 0.5 * z;
+        const double one = 1.0 - hz;
+        v = one + (((1.0 - one) - hz) + z * t);
+    }
+    return (k & 2) == 0 ? v : -v;
+}
+
 inline MouthView viewMouth(double phi, double w, double s) noexcept
 {
     constexpr double pi = std::numbers::pi;
     if (phi <= w)
     {
         const double theta = pi * (phi - w) / (2.0 * w);
-        return {s * std::sin(theta), s * theta};
+        return {s * mouthSine(theta), s * theta};
     }
     if (phi < 1.0 - w)
     {
         const double theta = pi * (phi - w) / (1.0 - 2.0 * w);
-        return {s * std::sin(theta), s * theta};
+        return {s * mouthSine(theta), s * theta};
     }
     const double theta = pi * (phi - 1.0 + w) / (2.0 * w);
-    return {-s * std::sin(theta), s * theta - pi};
+    return {-s * mouthSine(theta), s * theta - pi};
 }
 
 // A delay in samples held inside what the input ring can give; NaN reads as 0.

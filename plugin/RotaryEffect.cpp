@@ -1,6 +1,8 @@
 #include "plugin/RotaryEffect.h"
 
 #include "parameters/FactoryPresets.h"
+#include "parameters/ParameterText.h"
+#include "plugin/DenormalGuard.h"
 #include "presets/CPresetSystemEditor.h"
 #include "vst/VstStrings.h"
 
@@ -22,11 +24,6 @@ constexpr const char* kCanDoYes[] = {
     "offline", "plugAsChannelInsert", "1in1out", "1in2out", "2in2out", "receiveVstMidiEvent",
 };
 
-bool isIndex(VstInt32 index)
-{
-    return index >= 0 && index < param::kNumIndices;
-}
-
 // The factory bank writes straight into the preset memory.
 class PresetMemoryWriter final : public param::PresetSlotWriter
 {
@@ -45,26 +42,6 @@ class PresetMemoryWriter final : public param::PresetSlotWriter
     PresetMemory& memory;
 };
 
-// Until the engine exists the effect passes its input through unchanged,
-// honouring the layout chosen by setSpeakerArrangement.
-template <typename Sample>
-void passThrough(Sample** inputs, Sample** outputs, VstInt32 sampleFrames, bool rightIn,
-                 bool rightOut)
-{
-    const Sample* inL = inputs[0];
-    const Sample* inR = rightIn && inputs[1] != nullptr ? inputs[1] : inL;
-    Sample* outL = outputs[0];
-    Sample* outR = rightOut && outputs[1] != nullptr ? outputs[1] : outL;
-    if (inL == nullptr || outL == nullptr) return;
-    for (VstInt32 i = 0; i < sampleFrames; ++i)
-    {
-        const Sample l = inL[i];
-        const Sample r = inR[i];
-        outR[i] = r;
-        outL[i] = l;
-    }
-}
-
 } // namespace
 
 RotaryEffect::RotaryEffect(audioMasterCallback audioMaster) : CPresetSystemEffect(audioMaster)
@@ -75,28 +52,21 @@ RotaryEffect::RotaryEffect(audioMasterCallback audioMaster) : CPresetSystemEffec
     canProcessReplacing(true);
     canDoubleReplacing(true);
     setUniqueID(kUniqueId);
-
-    for (int i = 0; i < 4; ++i)
-        values[param::kReserved31 + i].store(param::kReservedInitial[i], std::memory_order_relaxed);
-
-    // ENGINE (to come): create and configure the engine objects here, before
-    // anything below sends a parameter to them.
+    engine.setHostRate(getSampleRate());
 
     // The editor object lives as long as the effect; it also holds the
     // preset block readers and writers. (Its display user data, a double
     // holding 1.0 owned by the effect, is handed over here with the panel.)
     setEditor(new CPresetSystemEditor(this));
 
-    applyInternalDefaults();
+    mapping.applyInitialValues();
     loadFactoryPresets();
     initPresetSystem();
     selectPreset(0);
 
-    // ENGINE (to come): run every pending update item here at once, each
-    // clearing its flag: setup, the five geometries, rates, network, rates
-    // on suspend, full reset.
-
-    // The first process calls then run a full fade-out, reset and fade-in.
+    // Every pending item at once, then a full fade-out, reset and fade-in
+    // cycle for the first process calls.
+    engine.initialise();
     suspend();
     resume();
     suspend();
@@ -104,60 +74,142 @@ RotaryEffect::RotaryEffect(audioMasterCallback audioMaster) : CPresetSystemEffec
 
 RotaryEffect::~RotaryEffect() = default;
 
-void RotaryEffect::applyInternalDefaults()
-{
-    for (const param::Assignment& assignment : param::internalDefaults())
-        setParameter(assignment.index, assignment.value);
-}
-
-void RotaryEffect::startUpdateFade()
-{
-    update.fadeTarget.store(1.0, std::memory_order_relaxed);
-    update.fadeState.store(1, std::memory_order_relaxed);
-}
-
 void RotaryEffect::suspend()
 {
-    update.suspendPending.store(true, std::memory_order_relaxed);
-    startUpdateFade();
+    engine.suspend();
 }
 
 void RotaryEffect::resume()
 {
-    // No bypass ramp after a resume: a plug-in resumed while bypassed starts dry.
-    update.bypassMix.store(update.bypassTarget.load(std::memory_order_relaxed),
-                           std::memory_order_relaxed);
-    update.resetPending.store(true, std::memory_order_relaxed);
-    update.geometryMic1.store(true, std::memory_order_relaxed);
-    update.geometryMic2.store(true, std::memory_order_relaxed);
-    update.geometryHornSource.store(true, std::memory_order_relaxed);
-    update.geometryDrumMic.store(true, std::memory_order_relaxed);
-    update.geometryDrumSource.store(true, std::memory_order_relaxed);
-    update.networkPending.store(true, std::memory_order_relaxed);
-    startUpdateFade();
+    snapBypass.store(true, std::memory_order_relaxed);
+    engine.resume();
+}
+
+void RotaryEffect::setSampleRate(float newSampleRate)
+{
+    AudioEffect::setSampleRate(newSampleRate);
+    engine.setHostRate(getSampleRate());
+}
+
+template <typename Sample>
+void RotaryEffect::process(Sample** inputs, Sample** outputs, VstInt32 sampleFrames) noexcept
+{
+    const DenormalGuard denormals;
+    const double bypassTarget = mapping.settings().bypassTarget;
+    if (snapBypass.exchange(false, std::memory_order_relaxed)) bypass.mix = bypassTarget;
+
+    const bool haveAudio =
+        inputs != nullptr && outputs != nullptr && inputs[0] != nullptr && outputs[0] != nullptr;
+    if (!haveAudio)
+    {
+        processBlock<Sample>(engine, bypass, bypassTarget, nullptr, 0);
+        return;
+    }
+
+    // The pins are asked every block: some hosts reconnect them while
+    // running. The second buffer is read only when the arrangement says there
+    // is one (a host may pass a single-entry array for a mono side).
+    const bool inConnected = isInputConnected(1);
+    const bool outConnected = isOutputConnected(1);
+    BlockChannels<Sample> channels;
+    channels.inL = inputs[0];
+    channels.outL = outputs[0];
+    const bool rightIn =
+        inConnected && isInputStereo() && inputs[1] != nullptr && inputs[1] != inputs[0];
+    const bool rightOut =
+        outConnected && isOutputStereo() && outputs[1] != nullptr && outputs[1] != outputs[0];
+    channels.inR = rightIn ? inputs[1] : inputs[0];
+    channels.outR = rightOut ? outputs[1] : outputs[0];
+    processBlock<Sample>(engine, bypass, bypassTarget, &channels,
+                         sampleFrames > 0 ? static_cast<int>(sampleFrames) : 0);
 }
 
 void RotaryEffect::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
-    passThrough(inputs, outputs, sampleFrames, isInputStereo() && isInputConnected(1),
-                isOutputStereo() && isOutputConnected(1));
+    process(inputs, outputs, sampleFrames);
 }
 
 void RotaryEffect::processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames)
 {
-    passThrough(inputs, outputs, sampleFrames, isInputStereo() && isInputConnected(1),
-                isOutputStereo() && isOutputConnected(1));
+    process(inputs, outputs, sampleFrames);
+}
+
+VstInt32 RotaryEffect::processEvents(VstEvents* events)
+{
+    return midi.processEvents(events, *this);
 }
 
 void RotaryEffect::setParameter(VstInt32 index, float value)
 {
-    if (!isIndex(index) || std::isnan(value)) return;
-    values[index].store(std::clamp(value, 0.0f, 1.0f), std::memory_order_relaxed);
+    mapping.setParameter(index, value);
 }
 
 float RotaryEffect::getParameter(VstInt32 index)
 {
-    return isIndex(index) ? values[index].load(std::memory_order_relaxed) : 0.0f;
+    return mapping.getParameter(index);
+}
+
+void RotaryEffect::setParameterAutomated(VstInt32 index, float value)
+{
+    setParameter(index, value);
+    if (index >= 0 && index < param::kNumHostParams && std::isfinite(value))
+        notifyHost(audioMasterAutomate, index, 0, nullptr, std::clamp(value, 0.0f, 1.0f));
+}
+
+void RotaryEffect::getParameterDisplay(VstInt32 index, char* text)
+{
+    if (text != nullptr) param::parameterDisplay(mapping, index, text);
+}
+
+void RotaryEffect::getParameterLabel(VstInt32 index, char* label)
+{
+    if (label != nullptr) param::parameterLabel(mapping, index, label);
+}
+
+void RotaryEffect::automate(int index, float value)
+{
+    setParameterAutomated(index, value);
+}
+
+bool RotaryEffect::isLoadingPreset() const
+{
+    return CPresetSystemEffect::isLoadingPreset();
+}
+
+void RotaryEffect::storeInCurrentPreset(int index, float value)
+{
+    CPresetSystemEffect::setParameter(index, value);
+}
+
+void RotaryEffect::storeInAllPresets(int index, float value)
+{
+    if (index >= 0 && index < param::kNumHostParams) presetMemory().setValueInAll(index, value);
+}
+
+void RotaryEffect::notifyEditor(int index, float value)
+{
+    if (CPresetSystemEditor* presetEditor = getPresetEditor())
+        presetEditor->setParameter(index, value);
+}
+
+float RotaryEffect::readParameter(VstInt32 index)
+{
+    return getParameter(index);
+}
+
+void RotaryEffect::automateParameter(VstInt32 index, float value)
+{
+    setParameterAutomated(index, value);
+}
+
+int RotaryEffect::midiChannelSetting() const
+{
+    return mapping.settings().midiChannel;
+}
+
+void RotaryEffect::lightModIndicator()
+{
+    engine.lightModIndicator();
 }
 
 bool RotaryEffect::isExcludedFromSave(VstInt32 index) const

@@ -1,15 +1,21 @@
 // The effect object the host sees: identity, channel layouts, pins,
-// capabilities and parameter properties, and the suspend/resume hand-off to
-// the engine's update machine.
+// capabilities and parameter properties; it owns the engine, the parameter
+// door and the MIDI input and ties them to the host and the preset system.
 #pragma once
 
+#include "engine/RotaryEngine.h"
+#include "parameters/ParameterHost.h"
+#include "parameters/ParameterMapping.h"
 #include "parameters/ParameterTable.h"
+#include "plugin/BlockProcessing.h"
+#include "plugin/MidiInput.h"
 #include "presets/CPresetSystemEffect.h"
 
-#include <array>
 #include <atomic>
 
-class RotaryEffect : public CPresetSystemEffect
+class RotaryEffect : public CPresetSystemEffect,
+                     private param::ParameterHost,
+                     private MidiParameterHost
 {
   public:
     static constexpr VstInt32 kUniqueId = fourCharCode('Z', 't', '7', 'k');
@@ -20,19 +26,35 @@ class RotaryEffect : public CPresetSystemEffect
     explicit RotaryEffect(audioMasterCallback audioMaster);
     ~RotaryEffect() override;
 
-    // Control thread. Both only raise flags and fade state; the work happens
-    // inside the next process calls.
+    // Control thread. Both only raise flags; the work happens inside the
+    // next process calls, behind the update fade.
     void suspend() override;
     void resume() override;
+    // Control thread. The engine takes the rate at its next suspend
+    // preparation or full reset (it never asks the host from the audio thread).
+    void setSampleRate(float newSampleRate) override;
 
-    // Audio thread.
+    // Audio thread. Any block length from 0 up, also above the announced
+    // block size; a negative count counts as 0; with a missing buffer array
+    // (or left channel) only the block-start and block-end work is done.
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
     void processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames) override;
+    // Audio thread, before the block: the modulation wheel and the sustain
+    // pedal move Lever. -1 for a missing list.
+    VstInt32 processEvents(VstEvents* events) override;
 
-    // Any thread. Indices 0..119; anything else (negatives too) is ignored
-    // and reads as 0.
+    // Any thread: the single parameter door. Indices 0..119 are limited to
+    // 0..1; NaN and infinities are ignored; other indices only reach the
+    // editor.
     void setParameter(VstInt32 index, float value) override;
     float getParameter(VstInt32 index) override;
+    // setParameter, then the host's automation callback, for the 36 host
+    // parameters only: hosts know no other index.
+    void setParameterAutomated(VstInt32 index, float value) override;
+
+    // Control thread: value text and unit, from the engine values.
+    void getParameterDisplay(VstInt32 index, char* text) override;
+    void getParameterLabel(VstInt32 index, char* label) override;
 
     // Control thread: parameter texts and properties.
     void getParameterName(VstInt32 index, char* text) override;
@@ -64,36 +86,44 @@ class RotaryEffect : public CPresetSystemEffect
     bool isInputStereo() const { return inputStereo.load(std::memory_order_relaxed); }
     bool isOutputStereo() const { return outputStereo.load(std::memory_order_relaxed); }
 
-    // The update machine's hand-off state as suspend and resume leave it;
-    // the engine's lifecycle serves it from the process calls.
-    struct UpdateState
-    {
-        std::atomic<int> fadeState{0}; // 0 idle, 1 fading out, 2 updating, 3 fading in
-        std::atomic<double> fadeTarget{0.0};
-        std::atomic<bool> suspendPending{false};
-        std::atomic<bool> resetPending{false};
-        std::atomic<bool> geometryMic1{false};
-        std::atomic<bool> geometryMic2{false};
-        std::atomic<bool> geometryHornSource{false};
-        std::atomic<bool> geometryDrumMic{false};
-        std::atomic<bool> geometryDrumSource{false};
-        std::atomic<bool> networkPending{false};
-        std::atomic<double> bypassTarget{0.0}; // 0 effect, 1 dry
-        std::atomic<double> bypassMix{0.0};
-    };
-    const UpdateState& updateState() const { return update; }
-
-  protected:
-    // The constructor's fixed assignments of indices 1..119.
-    virtual void applyInternalDefaults();
+    // For the editor's idle timer (any thread) and tests.
+    const RotaryEngine& rotaryEngine() const { return engine; }
+    const param::ParameterMapping& parameterMapping() const { return mapping; }
+    const MidiInput& midiInput() const { return midi; }
+    // Audio-thread read-back of the Bypass blend (tests).
+    double bypassMix() const { return bypass.mix; }
 
   private:
+    // ParameterHost: what the door asks of the effect.
+    void automate(int index, float value) override;
+    bool isLoadingPreset() const override;
+    void storeInCurrentPreset(int index, float value) override;
+    void storeInAllPresets(int index, float value) override;
+    void notifyEditor(int index, float value) override;
+
+    // MidiParameterHost.
+    float readParameter(VstInt32 index) override;
+    void automateParameter(VstInt32 index, float value) override;
+    int midiChannelSetting() const override;
+    void lightModIndicator() override;
+
+    template <typename Sample>
+    void process(Sample** inputs, Sample** outputs, VstInt32 sampleFrames) noexcept;
     bool fillPin(VstInt32 index, VstPinProperties* properties, const char* direction);
-    void startUpdateFade();
 
     std::atomic<bool> inputStereo{true};
     std::atomic<bool> outputStereo{true};
-    // Normalised values of every index until the parameter mapping takes over.
-    std::array<std::atomic<float>, param::kNumIndices> values{};
-    UpdateState update;
+
+    // The door is declared before the engine so that the engine receives it
+    // as its EngineHost once it exists; neither calls the other while being
+    // built, and the door only keeps the engine's address.
+    param::ParameterMapping mapping{*this, &engine};
+    RotaryEngine engine{&mapping};
+    MidiInput midi;
+
+    // Audio thread only.
+    BypassBlend bypass;
+    // Raised by resume, taken at the next block start: the blend then starts
+    // at its target (a plug-in resumed while bypassed starts dry).
+    std::atomic<bool> snapBypass{false};
 };

@@ -1,12 +1,18 @@
 #include "presets/CPresetSystemEditor.h"
 
 #include "presets/CPresetSystemEffect.h"
+#include "presets/PresetDataReader.h"
 
 #include <new>
 
 CPresetSystemEditor::CPresetSystemEditor(CPresetSystemEffect* effect)
     : AEffEditor(effect), presetEffect(effect)
 {
+}
+
+CPresetSystemEditor::~CPresetSystemEditor()
+{
+    store.saveLocationsIfChanged(files.locations());
 }
 
 bool CPresetSystemEditor::open(void*)
@@ -24,11 +30,23 @@ void CPresetSystemEditor::applyPresetName(const char* text)
     if (presetEffect != nullptr) presetEffect->setPresetName(text);
 }
 
-void CPresetSystemEditor::loadStartupState() {}
+void CPresetSystemEditor::loadStartupState()
+{
+    if (presetEffect == nullptr) return;
+    loadDefaultBank();
+    presetEffect->selectPreset(0);
+    loadDefaultPreset();
+    loadFileLocations();
+}
 
 void CPresetSystemEditor::setMenuEntryName(int, const char*) {}
 
 void CPresetSystemEditor::showCurrentPreset(int) {}
+
+bool CPresetSystemEditor::chooseFile(const FileRequest&, char*, std::size_t)
+{
+    return false;
+}
 
 VstInt32 CPresetSystemEditor::writeBankBlock(std::uint8_t** out)
 {
@@ -129,4 +147,136 @@ bool CPresetSystemEditor::readLegacyPreset(const std::uint8_t* data, std::size_t
     applyPresetName(memory.name(target));
     presetEffect->selectPreset(target);
     return true;
+}
+
+void CPresetSystemEditor::savePresetFile()
+{
+    char path[PresetFiles::kChosenPathCapacity];
+    if (chooseFile(files.savePresetRequest(), path, sizeof path)) savePresetFileTo(path);
+}
+
+void CPresetSystemEditor::saveBankFile()
+{
+    char path[PresetFiles::kChosenPathCapacity];
+    if (chooseFile(files.saveBankRequest(), path, sizeof path)) saveBankFileTo(path);
+}
+
+void CPresetSystemEditor::loadPresetFile(bool reversed)
+{
+    char path[PresetFiles::kChosenPathCapacity];
+    if (chooseFile(files.loadPresetRequest(reversed), path, sizeof path))
+        loadPresetFileFrom(path, reversed);
+}
+
+void CPresetSystemEditor::loadBankFile(bool reversed)
+{
+    char path[PresetFiles::kChosenPathCapacity];
+    if (chooseFile(files.loadBankRequest(reversed), path, sizeof path))
+        loadBankFileFrom(path, reversed);
+}
+
+bool CPresetSystemEditor::savePresetFileTo(const char* path)
+{
+    if (!files.choosePresetPath(path)) return false;
+    std::uint8_t* block = nullptr;
+    const VstInt32 size = writePresetBlock(&block);
+    const bool saved = size > 0 && files.writeFile(path, {block, static_cast<std::size_t>(size)});
+    freeBlock(block);
+    return saved;
+}
+
+bool CPresetSystemEditor::saveBankFileTo(const char* path)
+{
+    if (!files.chooseBankPath(path)) return false;
+    std::uint8_t* block = nullptr;
+    const VstInt32 size = writeBankBlock(&block);
+    const bool saved = size > 0 && files.writeFile(path, {block, static_cast<std::size_t>(size)});
+    freeBlock(block);
+    return saved;
+}
+
+bool CPresetSystemEditor::loadPresetFileFrom(const char* path, bool reversed)
+{
+    if (presetEffect == nullptr || !files.choosePresetPath(path)) return false;
+    ByteBuffer data;
+    if (!PresetFiles::readFile(path, data)) return false;
+    return PresetDataReader::loadPreset(*this, presetEffect->getBlockId(), data.view(), reversed) ==
+           PresetDataReader::Result::Loaded;
+}
+
+bool CPresetSystemEditor::loadBankFileFrom(const char* path, bool reversed)
+{
+    if (presetEffect == nullptr || !files.chooseBankPath(path)) return false;
+    ByteBuffer data;
+    if (!PresetFiles::readFile(path, data)) return false;
+    const PresetDataReader::Result result =
+        PresetDataReader::loadBank(*this, presetEffect->getBlockId(), data.view(), reversed);
+    if (result == PresetDataReader::Result::Unrecognised) return false;
+    showCurrentPreset(0);
+    presetEffect->selectPreset(0);
+    return result == PresetDataReader::Result::Loaded;
+}
+
+bool CPresetSystemEditor::storeDefaultBank()
+{
+    return store.storeBank(*this, PresetStore::kDefaultBank);
+}
+
+bool CPresetSystemEditor::clearDefaultBank()
+{
+    return store.erase(PresetStore::kDefaultBank);
+}
+
+bool CPresetSystemEditor::loadDefaultBank()
+{
+    return presetEffect != nullptr &&
+           store.loadBank(*this, presetEffect->getBlockId(), PresetStore::kDefaultBank);
+}
+
+bool CPresetSystemEditor::storeDefaultPreset()
+{
+    return store.storePreset(*this, PresetStore::kDefaultPreset);
+}
+
+bool CPresetSystemEditor::clearDefaultPreset()
+{
+    return store.erase(PresetStore::kDefaultPreset);
+}
+
+bool CPresetSystemEditor::loadDefaultPreset()
+{
+    return presetEffect != nullptr &&
+           store.loadPreset(*this, presetEffect->getBlockId(), PresetStore::kDefaultPreset);
+}
+
+bool CPresetSystemEditor::storeMemoA()
+{
+    return store.storePreset(*this, PresetStore::kMemoA);
+}
+
+bool CPresetSystemEditor::storeMemoB()
+{
+    return store.storePreset(*this, PresetStore::kMemoB);
+}
+
+bool CPresetSystemEditor::recallMemoA()
+{
+    return presetEffect != nullptr &&
+           store.loadPreset(*this, presetEffect->getBlockId(), PresetStore::kMemoA);
+}
+
+bool CPresetSystemEditor::recallMemoB()
+{
+    return presetEffect != nullptr &&
+           store.loadPreset(*this, presetEffect->getBlockId(), PresetStore::kMemoB);
+}
+
+void CPresetSystemEditor::saveFileLocations()
+{
+    store.saveLocations(files.locations());
+}
+
+void CPresetSystemEditor::loadFileLocations()
+{
+    store.loadLocations(files.locations());
 }

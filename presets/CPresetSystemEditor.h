@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/PresetFiles.h"
+#include "presets/PresetStore.h"
 #include "vst/AEffEditor.h"
 
 #include <cstddef>
@@ -20,7 +22,9 @@ class CPresetSystemEditor : public AEffEditor
   public:
     // Control thread (the effect's constructor).
     explicit CPresetSystemEditor(CPresetSystemEffect* effect);
-    ~CPresetSystemEditor() override = default;
+    // Remembers the file locations in the settings store for the next
+    // instance, when they changed.
+    ~CPresetSystemEditor() override;
 
     // Window thread. There is no window yet: opening fails, cleanly.
     bool open(void* parent) override;
@@ -33,8 +37,46 @@ class CPresetSystemEditor : public AEffEditor
     virtual void showPresetName(const char* text);
     // showPresetName, then the effect's setPresetName.
     virtual void applyPresetName(const char* text);
-    // The stored default bank and preset, once per instance at start-up.
+    // Once per instance at start-up: the stored default bank (else the bank
+    // stays as it is), slot 0 selected, the stored default preset into it,
+    // and the stored file locations.
     virtual void loadStartupState();
+
+    // Control thread: preset and bank files. The four selector steps ask
+    // for a path (chooseFile) and hand it to the operation that takes one.
+    virtual void savePresetFile();
+    virtual void saveBankFile();
+    virtual void loadPresetFile(bool reversed);
+    virtual void loadBankFile(bool reversed);
+    // The chosen path becomes the current directory and preset (bank) file
+    // name, even when the file then proves unusable; a path over 256
+    // characters is refused and changes nothing. True when written or
+    // loaded. A preset file goes into the current slot. A bank file that
+    // carries our identifier word always ends with slot 0 selected, whatever
+    // it names and whether or not it loaded.
+    virtual bool savePresetFileTo(const char* path);
+    virtual bool saveBankFileTo(const char* path);
+    virtual bool loadPresetFileFrom(const char* path, bool reversed);
+    virtual bool loadBankFileFrom(const char* path, bool reversed);
+    PresetFiles& presetFiles() { return files; }
+
+    // Control thread: the per-user settings store. A stored bank or preset
+    // is judged like a file of the same kind; loads that fail change
+    // nothing, stores that fail keep the previous value.
+    virtual bool storeDefaultBank();
+    virtual bool clearDefaultBank();
+    virtual bool loadDefaultBank();
+    virtual bool storeDefaultPreset();
+    virtual bool clearDefaultPreset();
+    virtual bool loadDefaultPreset();
+    virtual bool storeMemoA();
+    virtual bool storeMemoB();
+    // Into the current slot, which is then selected.
+    virtual bool recallMemoA();
+    virtual bool recallMemoB();
+    virtual void saveFileLocations();
+    virtual void loadFileLocations();
+    PresetStore& presetStore() { return store; }
 
     // Control thread. Writers allocate the block (release it with freeBlock)
     // and answer its size; 0 and nothing allocated on failure.
@@ -58,6 +100,14 @@ class CPresetSystemEditor : public AEffEditor
     // the name field show a slot.
     virtual void setMenuEntryName(int slot, const char* name);
     virtual void showCurrentPreset(int slot);
+    // Asks the user for a file; path receives it (terminated, within
+    // capacity). False when cancelled or when no selector can be shown, as
+    // here, without a window.
+    virtual bool chooseFile(const FileRequest& request, char* path, std::size_t capacity);
 
     CPresetSystemEffect* presetEffect;
+
+  private:
+    PresetFiles files;
+    PresetStore store;
 };

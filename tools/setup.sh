@@ -6,6 +6,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libsndfile1-dev libcli11-dev libsmf-dev libebur128-dev libsamplerate0-dev liblilv-dev lv2-dev
     lsp-plugins-vst setbfree calf-plugins
+    libcairo2-dev libx11-dev libxext-dev libxtst-dev xvfb xauth zenity
+    fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do

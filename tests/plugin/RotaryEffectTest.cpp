@@ -3,27 +3,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace
 {
 
 TEST(RotaryEffect, ConstructionLeavesAFullUpdateCyclePending)
 {
     RotaryEffect effect(nullptr);
-    const RotaryEffect::UpdateState& update = effect.updateState();
-    EXPECT_EQ(update.fadeState.load(), 1);
-    EXPECT_EQ(update.fadeTarget.load(), 1.0);
-    EXPECT_TRUE(update.suspendPending.load());
-    EXPECT_TRUE(update.resetPending.load());
-    EXPECT_TRUE(update.geometryMic1.load());
-    EXPECT_TRUE(update.geometryMic2.load());
-    EXPECT_TRUE(update.geometryHornSource.load());
-    EXPECT_TRUE(update.geometryDrumMic.load());
-    EXPECT_TRUE(update.geometryDrumSource.load());
-    EXPECT_TRUE(update.networkPending.load());
+    const RotaryEngine& engine = effect.rotaryEngine();
+    const std::uint32_t cycle = kSuspendPending | kResetPending | kAllGeometry | kNetworkPending;
+    EXPECT_EQ(engine.pendingUpdates() & cycle, cycle);
     EXPECT_TRUE(effect.isInputStereo());
     EXPECT_TRUE(effect.isOutputStereo());
     EXPECT_EQ(effect.getSampleRate(), 44100.0f);
     EXPECT_EQ(effect.getBlockSize(), 1024);
+
+    // The first block, even an empty one, starts the fade to the dry signal.
+    float* none[2] = {nullptr, nullptr};
+    effect.processReplacing(none, none, 0);
+    EXPECT_EQ(engine.fadeState(), 1);
+    EXPECT_EQ(engine.fadeTarget(), 1.0);
 }
 
 TEST(RotaryEffect, SpeakerArrangementSetsTheStereoFlags)

@@ -265,6 +265,7 @@ TEST_F(PresetFilesTest, PathsOverTheLimitAreRefusedAndChangeNothing)
     effect.fill(makeBank("Old"), 1);
     const FileLocations& where = effect.editorObject->presetFiles().locations();
     const std::string base = dir.path().string() + "/";
+    if (base.size() > 200) GTEST_SKIP() << "temporary folder path too long for this test";
     const std::string atLimit = base + std::string(256 - base.size() - 4, 'p') + ".zyl";
     const std::string overLimit = base + std::string(257 - base.size() - 4, 'p') + ".zyl";
     ASSERT_EQ(atLimit.size(), 256u);

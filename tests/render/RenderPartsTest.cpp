@@ -1,5 +1,6 @@
 // The render host's building blocks: time texts, name suggestions, the demo
 // signal, resampling and the output file that appears only when complete.
+#include "tests/render/FakeEffect.h"
 #include "tests/render/RenderTestFiles.h"
 #include "tools/zyl-render/AudioFile.h"
 #include "tools/zyl-render/Automation.h"
@@ -7,6 +8,7 @@
 #include "tools/zyl-render/DemoSignal.h"
 #include "tools/zyl-render/NameMatch.h"
 #include "tools/zyl-render/RenderError.h"
+#include "tools/zyl-render/RenderSession.h"
 #include "tools/zyl-render/Resampler.h"
 
 #include <gtest/gtest.h>
@@ -229,4 +231,37 @@ TEST(RenderParts, CommandLineKeepsRepeatedOptionsInOrder)
     EXPECT_EQ(c.render.blockFrames, 512);
     EXPECT_EQ(c.render.tail, "2s");
     EXPECT_FALSE(c.pluginPath.empty());
+}
+
+TEST(RenderParts, StoppedRenderLeavesNoFile)
+{
+    ScratchFolder folder;
+    RenderOptions options;
+    options.output = folder / "demo.wav";
+    std::atomic<bool> stop{false};
+    RenderSession session(
+        options,
+        []()
+        {
+            auto effect = std::make_unique<FakeEffect>();
+            effect->parameters = {{"Lever", [](float v) { return std::to_string(v); }, nullptr}};
+            return effect;
+        });
+    session.setStopFlag(&stop);
+    // Stop once a second of audio has gone through (as Ctrl-C would).
+    session.setBlockObserver(
+        [&](std::int64_t frame, int, HostedEffect&)
+        {
+            if (frame >= 44100) stop = true;
+        });
+    try
+    {
+        session.run();
+        ADD_FAILURE() << "finished";
+    }
+    catch (const RenderError& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("interrupted"), std::string::npos);
+    }
+    EXPECT_TRUE(folder.entries().empty());
 }

@@ -1,8 +1,13 @@
-// zyl-info <plug-in path>: loads a VST 2.4 plug-in the way a host does and
-// prints what a host sees of it: identity, channels, flags and parameters.
+// zyl-info <plug-in path> [factory slot]: loads a VST 2.4 plug-in the way a
+// host does and prints what a host sees of it: identity, channels, flags,
+// and every parameter (name, value, value text, unit) for the preset a new
+// instance starts with and again after the values of one of our factory
+// presets (slot 3 unless given) have been set through the host interface.
+#include "parameters/FactoryPresets.h"
 #include "vst/host/PluginHost.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -40,13 +45,31 @@ std::string flagNames(VstInt32 flags)
     return names;
 }
 
+void printParameters(PluginHost& host, const char* title)
+{
+    std::printf("\nParameters   %s\n", title);
+    std::printf("  %5s  %-12s %-9s %-16s %s\n", "index", "name", "value", "display", "label");
+    for (VstInt32 i = 0; i < host.effect()->numParams; ++i)
+    {
+        char line[256];
+        std::snprintf(line, sizeof line, "  %5d  %-12s %-9.6f %-16s %s", i,
+                      host.parameterName(i).c_str(), host.getParameter(i),
+                      host.parameterDisplay(i).c_str(), host.parameterLabel(i).c_str());
+        std::string text = line;
+        text.erase(text.find_last_not_of(' ') + 1);
+        std::printf("%s\n", text.c_str());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    const int slot = argc == 3 ? std::atoi(argv[2]) : 3;
+    if (argc < 2 || argc > 3 || slot < 0 || slot >= param::kNumFactoryPresets)
     {
-        std::fprintf(stderr, "usage: %s <plug-in .so>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <plug-in .so> [factory slot 0..%d]\n", argv[0],
+                     param::kNumFactoryPresets - 1);
         return 2;
     }
     PluginHost host;
@@ -71,16 +94,18 @@ int main(int argc, char** argv)
     std::printf("Flags        0x%04X (%s)\n", static_cast<unsigned>(record.flags),
                 flagNames(record.flags).c_str());
     std::printf("Parameters   %d\n", record.numParams);
-    std::printf("  %5s  %-12s %-9s %-16s %s\n", "index", "name", "value", "display", "label");
-    for (VstInt32 i = 0; i < record.numParams; ++i)
-    {
-        char line[256];
-        std::snprintf(line, sizeof line, "  %5d  %-12s %-9.6f %-16s %s", i,
-                      host.parameterName(i).c_str(), host.getParameter(i),
-                      host.parameterDisplay(i).c_str(), host.parameterLabel(i).c_str());
-        std::string text = line;
-        text.erase(text.find_last_not_of(' ') + 1);
-        std::printf("%s\n", text.c_str());
-    }
+
+    std::string name;
+    host.programNameIndexed(0, name);
+    printParameters(host, ("as a new instance starts (slot 0, \"" + name + "\")").c_str());
+
+    // Our own factory table, set as a host would set it: the effect shows
+    // what its engine was given.
+    const param::FactoryPreset preset = param::factoryPreset(slot);
+    for (VstInt32 i = 0; i < record.numParams && i < param::kNumHostParams; ++i)
+        host.setParameter(i, preset.values[i]);
+    printParameters(
+        host,
+        ("with factory preset " + std::to_string(slot) + " \"" + preset.name + "\" set").c_str());
     return 0;
 }

@@ -73,7 +73,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, CommandLi
         ->default_val("2s");
     app.add_option("--preset", r.preset, "Preset by name or number (see --list)")
         ->type_name("NAME|NUMBER");
-    app.add_option("--preset-file", r.presetFile, "Load a preset file into the preset")
+    app.add_option("--preset-file", r.presetFile, "Load a preset file into the current preset")
         ->type_name("FILE.zyl");
     app.add_option("--bank-file", r.bankFile, "Load a bank file; preset 0 is selected")
         ->type_name("FILE.zyw");

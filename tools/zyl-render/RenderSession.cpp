@@ -86,6 +86,50 @@ RenderSession::RenderSession(RenderOptions renderOptions, EffectFactory factory)
 {
 }
 
+void RenderSession::applyState(HostedEffect& effect, ParameterValues& values)
+{
+    if (!options.bankFile.empty()) applyBankFile(effect, options.bankFile);
+    if (!options.preset.empty()) selectPreset(effect, options.preset);
+    if (!options.presetFile.empty()) applyPresetFile(effect, options.presetFile);
+    for (const std::string& setting : options.settings)
+    {
+        const ParameterAssignment a = values.resolve(setting);
+        effect.setParameter(a.index, a.value);
+    }
+}
+
+Automation RenderSession::scheduleChanges(HostedEffect& effect, ParameterValues& values,
+                                          double rateHz, std::int64_t inputFrames)
+{
+    Automation automation;
+    for (const auto& [time, assignment] : options.automation)
+    {
+        const std::int64_t frame = parseTimeFrames(time, rateHz);
+        if (frame > inputFrames)
+            throw RenderError("--at " + time + " lies beyond the end of the input (" +
+                              seconds(inputFrames, rateHz) + ")");
+        const ParameterAssignment a = values.resolve(assignment);
+        automation.addParameter(frame, a.index, a.value);
+    }
+    if (!options.midiFile.empty())
+    {
+        for (const TimedMidi& m : readMidiFile(options.midiFile))
+        {
+            const std::int64_t frame = std::llround(m.timeSec * rateHz);
+            if (frame > inputFrames)
+                throw RenderError("\"" + options.midiFile + "\" has events up to " +
+                                  seconds(frame, rateHz) + ", beyond the end of the input (" +
+                                  seconds(inputFrames, rateHz) + ")");
+            automation.addMidi(frame, m.bytes);
+        }
+    }
+    if (options.input.empty() && options.automation.empty() && options.midiFile.empty())
+        if (const int lever = findParameter(effect, "Lever"); lever >= 0)
+            for (const DemoSignal::LeverMove& move : DemoSignal::leverMoves())
+                automation.addParameter(std::llround(move.timeSec * rateHz), lever, move.lever);
+    return automation;
+}
+
 RenderReport RenderSession::run()
 {
     if (options.blockFrames < 1 || options.blockFrames > kLargestBlock)
@@ -121,42 +165,9 @@ RenderReport RenderSession::run()
 
     AudioFileWriter writer(options.output, format, outputCount, rateHz);
 
-    if (!options.bankFile.empty()) applyBankFile(*effect, options.bankFile);
-    if (!options.preset.empty()) selectPreset(*effect, options.preset);
-    if (!options.presetFile.empty()) applyPresetFile(*effect, options.presetFile);
     ParameterValues values(*effect, makeEffect);
-    for (const std::string& setting : options.settings)
-    {
-        const ParameterAssignment a = values.resolve(setting);
-        effect->setParameter(a.index, a.value);
-    }
-
-    Automation automation;
-    for (const auto& [time, assignment] : options.automation)
-    {
-        const std::int64_t frame = parseTimeFrames(time, rateHz);
-        if (frame > inputFrames)
-            throw RenderError("--at " + time + " lies beyond the end of the input (" +
-                              seconds(inputFrames, rateHz) + ")");
-        const ParameterAssignment a = values.resolve(assignment);
-        automation.addParameter(frame, a.index, a.value);
-    }
-    if (!options.midiFile.empty())
-    {
-        for (const TimedMidi& m : readMidiFile(options.midiFile))
-        {
-            const std::int64_t frame = std::llround(m.timeSec * rateHz);
-            if (frame > inputFrames)
-                throw RenderError("\"" + options.midiFile + "\" has events up to " +
-                                  seconds(frame, rateHz) + ", beyond the end of the input (" +
-                                  seconds(inputFrames, rateHz) + ")");
-            automation.addMidi(frame, m.bytes);
-        }
-    }
-    if (options.input.empty() && options.automation.empty() && options.midiFile.empty())
-        if (const int lever = findParameter(*effect, "Lever"); lever >= 0)
-            for (const DemoSignal::LeverMove& move : DemoSignal::leverMoves())
-                automation.addParameter(std::llround(move.timeSec * rateHz), lever, move.lever);
+    applyState(*effect, values);
+    Automation automation = scheduleChanges(*effect, values, rateHz, inputFrames);
 
     std::int64_t position = 0;
     effect->setAutomationObserver(

@@ -3,7 +3,9 @@
 // settings and the timed changes the command line asked for.
 #pragma once
 
+#include "tools/zyl-render/Automation.h"
 #include "tools/zyl-render/HostedEffect.h"
+#include "tools/zyl-render/ParameterValues.h"
 #include "tools/zyl-render/Summary.h"
 
 #include <atomic>
@@ -53,6 +55,12 @@ class RenderSession
     RenderReport run();
 
   private:
+    // Bank file, preset, preset file and --set, in that order.
+    void applyState(HostedEffect& effect, ParameterValues& values);
+    // --at, --midi, or the demo's own lever moves, on frames at `rateHz`.
+    Automation scheduleChanges(HostedEffect& effect, ParameterValues& values, double rateHz,
+                               std::int64_t inputFrames);
+
     RenderOptions options;
     EffectFactory makeEffect;
     ChangeObserver changeObserver;

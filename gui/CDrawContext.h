@@ -1,0 +1,71 @@
+#pragma once
+
+#include "gui/CBaseObject.h"
+#include "gui/CFontDesc.h"
+#include "gui/GuiTypes.h"
+
+#include <cairo/cairo.h>
+
+// Drawing state over a cairo context: colours, line width, font and clip,
+// plus the few primitives the controls use. Controls may also draw with
+// cairo directly through getCairo().
+class CDrawContext : public CBaseObject
+{
+  public:
+    // Takes its own reference on cr.
+    explicit CDrawContext(cairo_t* cr);
+    ~CDrawContext() override;
+
+    CDrawContext(const CDrawContext&) = delete;
+    CDrawContext& operator=(const CDrawContext&) = delete;
+
+    cairo_t* getCairo() const { return cr; }
+
+    void setFillColor(const CColor& color) { fillColor = color; }
+    CColor getFillColor() const { return fillColor; }
+    void setFrameColor(const CColor& color) { frameColor = color; }
+    CColor getFrameColor() const { return frameColor; }
+    void setFontColor(const CColor& color) { fontColor = color; }
+    CColor getFontColor() const { return fontColor; }
+    void setLineWidth(CCoord width) { lineWidth = width; }
+    CCoord getLineWidth() const { return lineWidth; }
+
+    // size 0 keeps the font's own size, style -1 its own face.
+    void setFont(CFontRef font, CCoord size = 0, int32_t style = -1);
+    CFontRef getFont() const { return font; }
+    CCoord getFontSize() const { return fontSize; }
+
+    // The clip is a rectangle in this context's coordinates; it replaces the
+    // previous one (save it first to restore it).
+    void setClipRect(const CRect& clip);
+    CRect getClipRect() const { return clipRect; }
+    void resetClipRect();
+
+    void drawRect(const CRect& rect, CDrawStyle style = kDrawStroked);
+    void fillRect(const CRect& rect) { drawRect(rect, kDrawFilled); }
+    void drawLine(const CPoint& from, const CPoint& to);
+    // Text vertically centred in rect, aligned horizontally as asked, clipped
+    // to rect.
+    void drawString(const char* text, const CRect& rect, CHoriTxtAlign align = kCenterText,
+                    bool antialias = true);
+    CCoord getStringWidth(const char* text);
+
+    bool isTypeOf(const char* className) const override;
+
+  protected:
+    // Coordinates start at the top-left corner of the target.
+    CRect clipRect;
+
+  private:
+    void applyFont();
+    static void setSource(cairo_t* cr, const CColor& color);
+
+    cairo_t* cr;
+    CColor fillColor = kWhiteCColor;
+    CColor frameColor = kBlackCColor;
+    CColor fontColor = kBlackCColor;
+    CCoord lineWidth = 1;
+    CFontRef font;
+    CCoord fontSize;
+    int32_t fontStyle;
+};

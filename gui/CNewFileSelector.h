@@ -1,0 +1,84 @@
+#pragma once
+
+#include "gui/CBaseObject.h"
+#include "gui/CFileExtension.h"
+#include "gui/IIdleClient.h"
+
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class CFrame;
+
+// The desktop's file dialog, run as a child process (zenity, or kdialog on
+// KDE desktops) so that the host's window never stops: while the dialog is
+// up the frame keeps drawing, and the chosen path is handed over when the
+// dialog ends.
+//
+// Window thread only.
+class CNewFileSelector : public CBaseObject, public IIdleClient
+{
+  public:
+    enum Style
+    {
+        kSelectFile,
+        kSelectSaveFile,
+        kSelectDirectory,
+    };
+    using Callback = std::function<void(CNewFileSelector* selector, bool chosen)>;
+
+    // frame may be null (nothing is served while waiting then).
+    static CNewFileSelector* create(CFrame* frame = nullptr, Style style = kSelectFile);
+    ~CNewFileSelector() override;
+
+    void setTitle(const char* text) { title = text ? text : ""; }
+    void setInitialDirectory(const char* path) { initialDirectory = path ? path : ""; }
+    void setDefaultSaveName(const char* name) { defaultSaveName = name ? name : ""; }
+    void setDefaultExtension(const CFileExtension& extension);
+    void addFileExtension(const CFileExtension& extension) { extensions.push_back(extension); }
+
+    // Returns when the dialog has ended; meanwhile the frame keeps serving
+    // its window on this thread, ignoring input to it. True when a path was
+    // chosen.
+    bool runModal();
+    // Returns at once; callback runs from the frame's idle when the dialog
+    // ends (never if the frame closes first: the dialog is then closed). The
+    // selector keeps itself alive until then. False when nothing started
+    // (also without a frame, which is what serves the wait).
+    bool run(Callback callback);
+    bool isRunning() const { return child > 0; }
+
+    int32_t getNumSelectedFiles() const { return selected.empty() ? 0 : 1; }
+    const char* getSelectedFile(int32_t index) const;
+
+    // The program and arguments that show the dialog.
+    std::vector<std::string> dialogCommand() const;
+    // Overrides the dialog program (a path or a name found in PATH); its
+    // name decides the argument syntax ("kdialog" or else zenity's).
+    void setDialogProgram(const std::string& program) { dialogProgram = program; }
+
+    void onIdle() override;
+    void onFrameClosing() override;
+
+  private:
+    CNewFileSelector(CFrame* frame, Style style);
+    bool start();
+    // Reads output and reaps the child; true once it has ended.
+    bool poll();
+    void stop();
+    void finishAsync();
+
+    CFrame* frame;
+    Style style;
+    std::string title;
+    std::string initialDirectory;
+    std::string defaultSaveName;
+    std::vector<CFileExtension> extensions;
+    std::string dialogProgram;
+    std::string selected;
+    std::string output;
+    pid_t child = 0;
+    int outputFd = -1;
+    Callback pending;
+};

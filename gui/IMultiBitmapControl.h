@@ -1,0 +1,22 @@
+#pragma once
+
+#include "gui/GuiTypes.h"
+
+// A control drawn from a vertical strip of equally high frames.
+class IMultiBitmapControl
+{
+  public:
+    virtual ~IMultiBitmapControl() = default;
+
+    virtual void setHeightOfOneImage(const CCoord& height) { heightOfOneImage = height; }
+    CCoord getHeightOfOneImage() const { return heightOfOneImage; }
+    virtual void setNumSubPixmaps(int32_t frames) { subPixmaps = frames; }
+    int32_t getNumSubPixmaps() const { return subPixmaps; }
+    // Frames from the strip's height: height / heightOfOneImage, whole
+    // frames only.
+    void autoComputeHeightOfOneImage(CCoord stripHeight, int32_t frames);
+
+  protected:
+    CCoord heightOfOneImage = 0;
+    int32_t subPixmaps = 0;
+};

@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
+# Instances read the per-user settings store: keep every test out of $HOME.
+export XDG_CONFIG_HOME="$PWD/build/test-config-home"
+mkdir -p "$XDG_CONFIG_HOME"
 for kind in release asan; do
     bash tools/build.sh "$kind"
     dir=build; [ "$kind" = asan ] && dir=build-asan

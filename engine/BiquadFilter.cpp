@@ -190,14 +190,39 @@ void BiquadFilter::design() noexcept
 
     if (enabled_)
     {
-        const double w = 2.0 * std::numbers::pi * f / sampleRateHz_;
-        const double sn = std::sin(w);
-        const double cs = std::cos(w);
-        const double A = std::pow(10.0, gainDb_ / 40.0);
+        // Angle-driven filters are redesigned every few samples, mostly with
+        // only some of frequency, Q and gain changed: the transcendental
+        // terms are kept and recomputed only when their inputs change.
+        DesignCache& k = cache_;
+        if (f != k.frequencyHz || sampleRateHz_ != k.rateHz)
+        {
+            const double w = 2.0 * std::numbers::pi * f / sampleRateHz_;
+            k.sin = std::sin(w);
+            k.cos = std::cos(w);
+            k.frequencyHz = f;
+            k.rateHz = sampleRateHz_;
+            k.bendK = kNaN; // the bend below depends on f and the rate too
+        }
+        if (gainDb_ != k.gainDb)
+        {
+            k.amplitude = std::pow(10.0, gainDb_ / 40.0);
+            k.gainDb = gainDb_;
+        }
+        const double sn = k.sin;
+        const double cs = k.cos;
+        const double A = k.amplitude;
         // Widens the response as f nears half the rate, where the bilinear
         // map would otherwise squeeze it; negligible at low frequencies.
         auto correctedQ = [&](double K, double n)
-        { return q_ * (1.0 - std::pow(f / (K * sampleRateHz_), n)); };
+        {
+            if (K != k.bendK || n != k.bendN)
+            {
+                k.bend = std::pow(f / (K * sampleRateHz_), n);
+                k.bendK = K;
+                k.bendN = n;
+            }
+            return q_ * (1.0 - k.bend);
+        };
         double a0 = 1, a1 = 0, a2 = 0, b0 = 1, b1 = 0, b2 = 0;
         bool designedType = true;
         switch (type_)

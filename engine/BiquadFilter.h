@@ -4,6 +4,7 @@
 #include "SampleRate.h"
 
 #include <array>
+#include <limits>
 
 // Response types. Values outside this list behave as Off (identity design).
 enum class FilterType : int
@@ -144,6 +145,17 @@ class BiquadFilter
     bool saturationOn_ = false;
     double saturationK_ = 0.001;
 
+    // Transcendental terms of the last design and what they were computed
+    // from (NaN: not yet).
+    static constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    struct DesignCache
+    {
+        double frequencyHz = kNaN, rateHz = kNaN, sin = 0.0, cos = 1.0;
+        double gainDb = kNaN, amplitude = 1.0;
+        double bendK = kNaN, bendN = kNaN, bend = 0.0;
+    };
+    DesignCache cache_;
+
     // Running state
     BiquadRoots current_;
     int glideCounter_ = 0;
@@ -205,8 +217,10 @@ template <bool Saturate> inline double BiquadFilter::run(double x) noexcept
         a1 = active_.a1;
         a2 = active_.a2;
     }
+    // The history terms first: they are ready before x arrives, so a chain
+    // of sections waits for one multiply and one add per section.
     const double x1 = x1_, x2 = x2_, y1 = y1_, y2 = y2_;
-    double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    double y = b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2 + b0 * x;
     y = flushTiny(y, kGlideGuard);
     if constexpr (Saturate)
     {

@@ -11,6 +11,8 @@
 namespace
 {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
+// Angles to turns by a multiply: a division would sit on every ray's chain.
+constexpr double kInvTwoPi = 1.0 / kTwoPi;
 
 // Construction values; the engine overwrites them before any audio.
 constexpr double kDefaultRadiusM = 0.18;
@@ -88,12 +90,23 @@ void DrumRotor::setRotorRate(double rateHz, int factor) noexcept
     if (noise_) noise_->setSampleRate(motor_.rate());
 }
 
+// The pole follows the cutoff at filter updates; its power is worth
+// skipping while neither the cutoff nor the rate moved.
+void DrumRotor::refreshStaticPole() noexcept
+{
+    const double rate = motor_.rate();
+    if (staticCutoffHz_ == staticPoleCutoffHz_ && rate == staticPoleRateHz_) return;
+    staticPole_ = std::pow(kOnePoleBase, staticCutoffHz_ / rate);
+    staticPoleCutoffHz_ = staticCutoffHz_;
+    staticPoleRateHz_ = rate;
+}
+
 void DrumRotor::updateRateCoefficients() noexcept
 {
     const double rate = motor_.rate();
     samplesPerMetre_ = rate * kSecondsPerMetre;
     simpleCoeffFollow_ = std::exp(-1.0 / (kSimpleFollowSec * rate));
-    staticPole_ = std::pow(kOnePoleBase, staticCutoffHz_ / rate);
+    refreshStaticPole();
     setReflectionLpf(reflectionLpfOctaves_);
     setSplitterFrequency(splitterHz_);
 }
@@ -295,7 +308,7 @@ inline DrumRotor::RaySample DrumRotor::lookRay(int j, unsigned w) const noexcept
     const double phi = frac(phaseHistory_[slot] - ray.directionTurns * ray.sign);
     const MouthView mouth = viewMouth(phi, ray.halfWidthTurns, ray.sign);
     // The drum sweeps its colour table in its own sense (not mirrored).
-    const double colour = frac(mouth.angle / kTwoPi + 0.25);
+    const double colour = frac(mouth.angle * kInvTwoPi + 0.25);
     if (model_ == RotorModel::Full) return {std::max(mouth.projection, kMinProjection), colour};
     return {mouth.projection, colour};
 }
@@ -316,23 +329,27 @@ inline double DrumRotor::rayLevel(int j, double projection) const noexcept
     return cubicTableRead(pos, attenuation_.data(), kAttenuationLast) * levelScale_;
 }
 
-inline double DrumRotor::fullRay(int j, double orderGain, bool updateFilters) noexcept
+inline DrumRotor::RayFeed DrumRotor::feedRay(int j, unsigned w) const noexcept
 {
-    const unsigned w = writeIndex_;
     const RaySample s = lookRay(j, w);
-    const double x = readInput(w, rayDelay(j, s.projection));
+    return {readInput(w, rayDelay(j, s.projection)), rayLevel(j, s.projection), s.colour};
+}
+
+inline void DrumRotor::redesignRay(int j, double colour) noexcept
+{
+    const CircularPosition c = circularPosition(colour * kDrumColourSteps, kDrumColourSteps);
+    const FilterSetting& lo = kDrumColour[c.i];
+    const FilterSetting& hi = kDrumColour[c.j];
+    colourFilters_[j].setFrequencyAndQ((1.0 - c.t) * lo.frequencyHz + c.t * hi.frequencyHz,
+                                       (1.0 - c.t) * lo.q + c.t * hi.q);
+}
+
+inline double DrumRotor::filterRay(int j, const RayFeed& feed, double orderGain) noexcept
+{
     // Only what lies above the splitter turns with the drum.
-    splitState_[j] = onePoleLowPass(splitState_[j], x, splitterPole_);
-    const double high = x - splitState_[j];
-    if (updateFilters)
-    {
-        const CircularPosition c = circularPosition(s.colour * kDrumColourSteps, kDrumColourSteps);
-        const FilterSetting& lo = kDrumColour[c.i];
-        const FilterSetting& hi = kDrumColour[c.j];
-        colourFilters_[j].setFrequencyAndQ((1.0 - c.t) * lo.frequencyHz + c.t * hi.frequencyHz,
-                                           (1.0 - c.t) * lo.q + c.t * hi.q);
-    }
-    return colourFilters_[j].process(high) * rayLevel(j, s.projection) * orderGain;
+    splitState_[j] = onePoleLowPass(splitState_[j], feed.x, splitterPole_);
+    const double high = feed.x - splitState_[j];
+    return colourFilters_[j].process(high) * feed.level * orderGain;
 }
 
 inline double DrumRotor::simpleRay(int j, double orderGain, bool updateFilters) noexcept
@@ -369,7 +386,7 @@ inline double DrumRotor::staticRay(double increment, bool updateFilters) noexcep
     const double level = cubicTableRead(pos, attenuation_.data(), kAttenuationLast) * levelScale_;
     const double position = w + kInputRingSize - delay;
     const double x = readInputRing(input_.data(), w, delay);
-    if (updateFilters) staticPole_ = std::pow(kOnePoleBase, staticCutoffHz_ / motor_.rate());
+    if (updateFilters) refreshStaticPole();
     staticState_ = onePoleLowPass(staticState_, x, staticPole_);
     if (noise_)
     {
@@ -389,21 +406,28 @@ double DrumRotor::processFull(double x) noexcept
     const double r2 = r * r;
     const DrumRayGains& g = gains_;
 
-    double sum = fullRay(0, 1.0, update) * g.front;
+    const unsigned w = writeIndex_;
+
+    // One of the two side walls (1 or 2), whichever the microphone sees
+    // past; none in between.
+    const int side = view_.region == 0 ? 1 : (view_.region == 2 ? 2 : -1);
+    std::array<RayFeed, kRays> feed;
+    for (int j = 0; j < kRays; ++j)
+        if ((j != 1 && j != 2) || j == side) feed[j] = feedRay(j, w);
+    if (update)
+        for (int j = 0; j < kRays; ++j)
+            if ((j != 1 && j != 2) || j == side) redesignRay(j, feed[j].colour);
+
+    double sum = filterRay(0, feed[0], 1.0) * g.front;
     double gains = g.front;
-    if (view_.region == 0)
+    if (side >= 0)
     {
-        sum += reflected(1, fullRay(1, r, update) * g.backSides, 0);
+        sum += reflected(side, filterRay(side, feed[side], r) * g.backSides, 0);
         gains += g.backSides;
     }
-    else if (view_.region == 2)
-    {
-        sum += reflected(2, fullRay(2, r, update) * g.backSides, 0);
-        gains += g.backSides;
-    }
-    sum += reflected(3, fullRay(3, r, update) * g.backSides, 0);
-    sum += reflected(4, fullRay(4, r2, update) * g.ray3, 1);
-    sum += reflected(5, fullRay(5, r2, update) * g.ray4, 1);
+    sum += reflected(3, filterRay(3, feed[3], r) * g.backSides, 0);
+    sum += reflected(4, filterRay(4, feed[4], r2) * g.ray3, 1);
+    sum += reflected(5, filterRay(5, feed[5], r2) * g.ray4, 1);
     gains += g.backSides + g.ray3 + g.ray4;
     const double s = staticRay(increment, update);
 

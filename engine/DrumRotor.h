@@ -137,7 +137,18 @@ class DrumRotor
     inline double rayDelay(int j, double projection) const noexcept;
     inline double rayLevel(int j, double projection) const noexcept;
     inline double readInput(unsigned w, double delaySamples) const noexcept;
-    inline double fullRay(int j, double orderGain, bool updateFilters) noexcept;
+    // A full ray in three steps, so that processFull can run each step for
+    // every ray before the next: the rays are independent chains, and
+    // interleaving them lets the processor overlap their latencies.
+    struct RayFeed
+    {
+        double x;      // input read at the ray's delay
+        double level;  // distance attenuation
+        double colour; // colour position in turns
+    };
+    inline RayFeed feedRay(int j, unsigned w) const noexcept;
+    inline void redesignRay(int j, double colour) noexcept;
+    inline double filterRay(int j, const RayFeed& feed, double orderGain) noexcept;
     inline double simpleRay(int j, double orderGain, bool updateFilters) noexcept;
     inline double staticRay(double increment, bool updateFilters) noexcept;
     inline void writeInput(double x, double phase) noexcept;
@@ -145,6 +156,7 @@ class DrumRotor
     double processFull(double x) noexcept;
     double processSimple(double x) noexcept;
     void updateRateCoefficients() noexcept;
+    void refreshStaticPole() noexcept;
 
     const RotorModel model_;
     RotorMotor motor_{RotorSense::Drum};
@@ -178,6 +190,8 @@ class DrumRotor
     double splitterPole_ = 0.0;
     double simpleCoeffFollow_ = 0.0;
     double staticPole_ = 0.0;
+    double staticPoleCutoffHz_ = -1.0; // what staticPole_ was computed from
+    double staticPoleRateHz_ = -1.0;
 
     // Filters
     std::array<BiquadFilter, kDrumBodyFilters> body_{};

@@ -12,6 +12,8 @@
 namespace
 {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
+// Angles to turns by a multiply: a division would sit on every ray's chain.
+constexpr double kInvTwoPi = 1.0 / kTwoPi;
 
 // Construction values; the engine overwrites them before any audio.
 constexpr double kDefaultRadiusM = 0.18;
@@ -135,6 +137,17 @@ void HornRotor::setRotorRate(double rateHz, int factor) noexcept
     if (noise_) noise_->setSampleRate(motor_.rate());
 }
 
+// The pole follows the cutoff at filter updates; its power is worth
+// skipping while neither the cutoff nor the rate moved.
+void HornRotor::refreshStaticPole() noexcept
+{
+    const double rate = motor_.rate();
+    if (staticCutoffHz_ == staticPoleCutoffHz_ && rate == staticPoleRateHz_) return;
+    staticPole_ = std::pow(kOnePoleBase, staticCutoffHz_ / rate);
+    staticPoleCutoffHz_ = staticCutoffHz_;
+    staticPoleRateHz_ = rate;
+}
+
 void HornRotor::updateRateCoefficients() noexcept
 {
     const double rate = motor_.rate();
@@ -142,7 +155,7 @@ void HornRotor::updateRateCoefficients() noexcept
     zDelay1_ = kFloorPathM * samplesPerMetre_;
     zDelay2_ = kCeilingPathM * samplesPerMetre_;
     simpleCoeffFollow_ = std::exp(-1.0 / (kSimpleFollowSec * rate));
-    staticPole_ = std::pow(kOnePoleBase, staticCutoffHz_ / rate);
+    refreshStaticPole();
     setReflectionLpf(reflectionLpfOctaves_);
 }
 
@@ -401,7 +414,7 @@ inline HornRotor::RaySample HornRotor::lookRay(int j, unsigned w) const noexcept
     const double phi = frac(phaseHistory_[slot] - ray.directionTurns * ray.sign);
     const MouthView mouth = viewMouth(phi, ray.halfWidthTurns, ray.sign);
     // Directivity runs against the horn's sense of rotation.
-    const double colour = 1.0 - frac(mouth.angle / kTwoPi + 0.25);
+    const double colour = 1.0 - frac(mouth.angle * kInvTwoPi + 0.25);
     return {mouth.projection, colour};
 }
 
@@ -423,27 +436,29 @@ inline double HornRotor::rayLevel(int j, double projection) const noexcept
     return model_ == RotorModel::Full ? std::max(level, amplitudeFloor_) : level;
 }
 
-inline double HornRotor::fullRay(int j, double orderGain, bool updateFilters) noexcept
+inline HornRotor::RayFeed HornRotor::feedRay(int j, unsigned w) const noexcept
 {
-    const unsigned w = writeIndex_;
     const RaySample s = lookRay(j, w);
-    const double x = readInput(w, rayDelay(j, s.projection));
-    if (updateFilters)
-    {
-        const CircularPosition a =
-            circularPosition(s.colour * kHornDirectivitySteps, kHornDirectivitySteps);
-        const FilterSetting& lo = kHornDirectivity[a.i];
-        const FilterSetting& hi = kHornDirectivity[a.j];
-        angleFilters_[j].setParameters((1.0 - a.t) * lo.frequencyHz + a.t * hi.frequencyHz,
-                                       (1.0 - a.t) * lo.q + a.t * hi.q,
-                                       (1.0 - a.t) * lo.gainDb + a.t * hi.gainDb);
-        const CircularPosition r =
-            circularPosition(s.colour * kHornReflectionSteps, kHornReflectionSteps);
-        reflectionFilters_[j].setParameters(kHornReflectionShelfHz, kHornReflectionShelfQ,
-                                            (1.0 - r.t) * kHornReflectionGainDb[r.i] +
-                                                r.t * kHornReflectionGainDb[r.j]);
-    }
-    return reflectionFilters_[j].process(angleFilters_[j].process(x)) * rayLevel(j, s.projection) *
+    return {readInput(w, rayDelay(j, s.projection)), rayLevel(j, s.projection), s.colour};
+}
+
+inline void HornRotor::redesignRay(int j, double colour) noexcept
+{
+    const CircularPosition a = circularPosition(colour * kHornDirectivitySteps, kHornDirectivitySteps);
+    const FilterSetting& lo = kHornDirectivity[a.i];
+    const FilterSetting& hi = kHornDirectivity[a.j];
+    angleFilters_[j].setParameters((1.0 - a.t) * lo.frequencyHz + a.t * hi.frequencyHz,
+                                   (1.0 - a.t) * lo.q + a.t * hi.q,
+                                   (1.0 - a.t) * lo.gainDb + a.t * hi.gainDb);
+    const CircularPosition r = circularPosition(colour * kHornReflectionSteps, kHornReflectionSteps);
+    reflectionFilters_[j].setParameters(kHornReflectionShelfHz, kHornReflectionShelfQ,
+                                        (1.0 - r.t) * kHornReflectionGainDb[r.i] +
+                                            r.t * kHornReflectionGainDb[r.j]);
+}
+
+inline double HornRotor::filterRay(int j, const RayFeed& feed, double orderGain) noexcept
+{
+    return reflectionFilters_[j].process(angleFilters_[j].process(feed.x)) * feed.level *
            orderGain;
 }
 
@@ -490,7 +505,7 @@ inline double HornRotor::staticRay(double increment, bool updateFilters) noexcep
     const double level = staticLevel();
     const double position = w + kInputRingSize - delay;
     const double x = readInputRing(input_.data(), w, delay);
-    if (updateFilters) staticPole_ = std::pow(kOnePoleBase, staticCutoffHz_ / motor_.rate());
+    if (updateFilters) refreshStaticPole();
     staticState_ = onePoleLowPass(staticState_, x, staticPole_);
     if (noise_)
     {
@@ -513,22 +528,29 @@ double HornRotor::processFull(double x) noexcept
     const double r5 = r4 * r;
     const double ob = openBackFactor_;
     const HornRayGains& g = gains_;
+    const unsigned w = writeIndex_;
 
-    double sum = fullRay(0, 1.0, update) * g.front;
-    // One of the two side walls, whichever the microphone sees past.
-    if (view_.region == 0)
-        sum += reflected(6, fullRay(6, r, update) * g.backSides, 0);
-    else if (view_.region == 2)
-        sum += reflected(7, fullRay(7, r, update) * g.backSides, 0);
-    sum += reflected(1, fullRay(1, r * ob, update) * g.backSides, 0);
-    sum += reflected(2, fullRay(2, r2 * ob, update) * g.backRight, 1);
-    sum += reflected(3, fullRay(3, r2 * ob, update) * g.backLeft, 1);
-    sum += reflected(4, fullRay(4, r3 * ob, update) * g.lbr, 2);
-    sum += reflected(5, fullRay(5, r3 * ob, update) * g.rbl, 2);
-    sum += reflected(8, fullRay(8, r4, update) * g.misc, 3);
-    sum += reflected(9, fullRay(9, r4, update) * g.misc, 3);
-    sum += reflected(10, fullRay(10, r5, update) * g.misc, 4);
-    sum += reflected(11, fullRay(11, r5, update) * g.misc, 4);
+    // One of the two side walls (6 or 7), whichever the microphone sees
+    // past; none in between.
+    const int side = view_.region == 0 ? 6 : (view_.region == 2 ? 7 : -1);
+    std::array<RayFeed, kRays> feed;
+    for (int j = 0; j < kRays; ++j)
+        if ((j != 6 && j != 7) || j == side) feed[j] = feedRay(j, w);
+    if (update)
+        for (int j = 0; j < kRays; ++j)
+            if ((j != 6 && j != 7) || j == side) redesignRay(j, feed[j].colour);
+
+    double sum = filterRay(0, feed[0], 1.0) * g.front;
+    if (side >= 0) sum += reflected(side, filterRay(side, feed[side], r) * g.backSides, 0);
+    sum += reflected(1, filterRay(1, feed[1], r * ob) * g.backSides, 0);
+    sum += reflected(2, filterRay(2, feed[2], r2 * ob) * g.backRight, 1);
+    sum += reflected(3, filterRay(3, feed[3], r2 * ob) * g.backLeft, 1);
+    sum += reflected(4, filterRay(4, feed[4], r3 * ob) * g.lbr, 2);
+    sum += reflected(5, filterRay(5, feed[5], r3 * ob) * g.rbl, 2);
+    sum += reflected(8, filterRay(8, feed[8], r4) * g.misc, 3);
+    sum += reflected(9, filterRay(9, feed[9], r4) * g.misc, 3);
+    sum += reflected(10, filterRay(10, feed[10], r5) * g.misc, 4);
+    sum += reflected(11, filterRay(11, feed[11], r5) * g.misc, 4);
     sum += staticRay(increment, update);
 
     // Floor and ceiling: two delayed copies of the whole ray sum.

@@ -161,8 +161,10 @@ inline double mouthSine(double x) noexcept
         constexpr double S1 = -1.66666666666666324348e-01, S2 = 8.33333333332248946124e-03,
                          S3 = -1.98412698298579493134e-04, S4 = 2.75573137070700676789e-06,
                          S5 = -2.50507602534068634195e-08, S6 = 1.58969099521155010221e-10;
-        const double p = S2 + z * (S3 + z * (S4 + z * (S5 + z * S6)));
-        v = r + z * r * (S1 + z * p);
+        // Pairs of terms in parallel: the sine lies on every ray's chain.
+        const double z2 = z * z;
+        const double p = (S1 + z * S2) + z2 * ((S3 + z * S4) + z2 * (S5 + z * S6));
+        v = r + z * r * p;
     }
     else
     {
@@ -170,7 +172,7 @@ inline double mouthSine(double x) noexcept
                          C3 = 2.48015872894767294178e-05, C4 = -2.75573143513906633035e-07,
                          C5 = 2.08757232129817482790e-09, C6 = -1.13596475577881948265e-11;
         const double w = z * z;
-        const double t = z * (C1 + z * (C2 + z * C3)) + w * w * (C4 + z * (C5 + z * C6));
+        const double t = z * ((C1 + z * C2) + w * C3) + w * w * ((C4 + z * C5) + w * C6);
         const double hz = 0.5 * z;
         const double one = 1.0 - hz;
         v = one + (((1.0 - one) - hz) + z * t);
@@ -178,20 +180,23 @@ inline double mouthSine(double x) noexcept
     return (k & 2) == 0 ? v : -v;
 }
 
+// The scales divide by the half-width alone, so the divisions do not wait
+// for phi: only a multiply lies on the per-sample chain.
 inline MouthView viewMouth(double phi, double w, double s) noexcept
 {
     constexpr double pi = std::numbers::pi;
+    const double edgeScale = pi / (2.0 * w);
     if (phi <= w)
     {
-        const double theta = pi * (phi - w) / (2.0 * w);
+        const double theta = (phi - w) * edgeScale;
         return {s * mouthSine(theta), s * theta};
     }
     if (phi < 1.0 - w)
     {
-        const double theta = pi * (phi - w) / (1.0 - 2.0 * w);
+        const double theta = (phi - w) * (pi / (1.0 - 2.0 * w));
         return {s * mouthSine(theta), s * theta};
     }
-    const double theta = pi * (phi - 1.0 + w) / (2.0 * w);
+    const double theta = (phi - 1.0 + w) * edgeScale;
     return {-s * mouthSine(theta), s * theta - pi};
 }
 

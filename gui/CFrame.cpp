@@ -272,10 +272,14 @@ CMouseEventResult CFrame::platformOnMouseDown(CPoint& where, const CButtonState&
     mouseDownView = nullptr;
     std::vector<CView*> views;
     candidatesAt(where, views);
+    // A click elsewhere ends the focused view's edit before the clicked view
+    // acts, so the edit's listener call comes first.
+    if (focusView && (views.empty() || views.front() != focusView))
+        setFocusView(nullptr);
     CMouseEventResult result = kMouseEventNotHandled;
     for (CView* view : views)
     {
-        if (!view->isAttached())
+        if (!view->isAttached() && view != modalView)
             continue;  // an earlier handler removed it
         SharedPointer<CView> hold(view);
         CPoint p = where;
@@ -289,13 +293,9 @@ CMouseEventResult CFrame::platformOnMouseDown(CPoint& where, const CButtonState&
                 mouseDownView = view;
             if (view->wantsFocus())
                 setFocusView(view);
-            else if (focusView && focusView != view)
-                setFocusView(nullptr);
         }
         break;
     }
-    if (!isHandled(result) && focusView)
-        setFocusView(nullptr);
     releasePending();
     return result;
 }

@@ -56,7 +56,19 @@ CMouseEventResult CKickButton::onMouseMoved(CPoint& where, const CButtonState& b
 CMouseEventResult CKickButton::onMouseUp(CPoint&, const CButtonState&)
 {
     if (getValue() == vmax)
+    {
+        // The listener may take the button out of the window (a dialog that
+        // ends in the editor closing): then it has nothing left to report.
+        SharedPointer<CKickButton> hold(this);
+        const bool wasAttached = isAttached();
         valueChanged();
+        if (wasAttached && !isAttached())
+        {
+            setValue(vmin);
+            endEdit();
+            return kMouseEventHandled;
+        }
+    }
     setValue(vmin);
     valueChanged();
     if (isDirty())

@@ -3,9 +3,12 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <numbers>
 #include <set>
 #include <vector>
 
@@ -110,6 +113,12 @@ int alpha(cairo_surface_t* s, int x, int y)
     return static_cast<int>(pixel(s, x, y) >> 24);
 }
 
+double brightness(cairo_surface_t* s, int x, int y)
+{
+    const std::uint32_t p = pixel(s, x, y);
+    return ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff);
+}
+
 bool framesEqual(cairo_surface_t* s, int width, int frameHeight, int a, int b)
 {
     for (int y = 0; y < frameHeight; ++y)
@@ -184,5 +193,98 @@ TEST(EmbeddedArtwork, StripsAreOpaqueAndMarkerLightsFadeOut)
         EXPECT_LE(alpha(s.get(), 0, mid), 8);
         EXPECT_LE(alpha(s.get(), e.width - 1, mid), 8);
         EXPECT_GE(alpha(s.get(), e.width / 2, mid), 200);
+    }
+}
+
+TEST(EmbeddedArtwork, KnobPointerTurnsClockwiseInEvenSteps)
+{
+    // The pointer is the brightest thing on the ring just inside the knob's
+    // rim; find its angle (degrees clockwise from 12 o'clock) in each frame.
+    const Expected& knob = kExpected[2];
+    ASSERT_EQ(knob.id, 2002);
+    Surface s = decode(*entry(knob.id));
+    ASSERT_NE(s, nullptr);
+    const double centre = knob.width / 2.0;
+    std::vector<double> angles;
+    for (int f = 0; f < knob.frames; ++f)
+    {
+        std::vector<double> ring;
+        double peak = 0.0;
+        for (int tenth = -1800; tenth < 1800; ++tenth)
+        {
+            const double a = tenth / 10.0 * std::numbers::pi / 180.0;
+            const int x = static_cast<int>(std::floor(centre + 14.0 * std::sin(a)));
+            const int y = static_cast<int>(std::floor(centre - 14.0 * std::cos(a)));
+            ring.push_back(brightness(s.get(), x, f * knob.frameHeight + y));
+            peak = std::max(peak, ring.back());
+        }
+        // Centre of the brightest stretch: the pointer is about two pixels
+        // wide, so its samples plateau.
+        double sum = 0.0;
+        int count = 0;
+        for (std::size_t i = 0; i < ring.size(); ++i)
+        {
+            if (ring[i] >= 0.9 * peak)
+            {
+                sum += static_cast<double>(i) / 10.0 - 180.0;
+                ++count;
+            }
+        }
+        angles.push_back(sum / count);
+    }
+    // Minimum on the left of 12 o'clock, maximum on the right, mirrored.
+    EXPECT_LT(angles.front(), -90.0);
+    EXPECT_NEAR(angles.back(), -angles.front(), 2.0);
+    const double step = (angles.back() - angles.front()) / (knob.frames - 1);
+    for (int f = 0; f < knob.frames; ++f)
+    {
+        SCOPED_TRACE(f);
+        // An even sweep, to within the half pixel the sampling resolves.
+        EXPECT_NEAR(angles[static_cast<std::size_t>(f)], angles.front() + f * step, 2.0);
+    }
+}
+
+TEST(EmbeddedArtwork, LeverKnobFollowsTheDragRowsFromTopToBottom)
+{
+    // The lever's mouse handling maps rows 38 (top, frame 0) to 152 (bottom,
+    // last frame) of the control; the knob in the picture must sit there.
+    // Its red face ring marks its centre.
+    const Expected& lever = kExpected[5];
+    ASSERT_EQ(lever.id, 2005);
+    Surface s = decode(*entry(lever.id));
+    ASSERT_NE(s, nullptr);
+    double previous = 0.0;
+    for (int f = 0; f < lever.frames; ++f)
+    {
+        SCOPED_TRACE(f);
+        double rowSum = 0.0;
+        int count = 0;
+        for (int y = 0; y < lever.frameHeight; ++y)
+            for (int x = 0; x < lever.width; ++x)
+            {
+                const std::uint32_t p = pixel(s.get(), x, f * lever.frameHeight + y);
+                const int r = (p >> 16) & 0xff;
+                const int g = (p >> 8) & 0xff;
+                if (r > 110 && g < 70)
+                {
+                    rowSum += y;
+                    ++count;
+                }
+            }
+        ASSERT_GT(count, 0);
+        const double row = rowSum / count;
+        if (f == 0)
+        {
+            EXPECT_NEAR(row, 38.0, 2.0);
+        }
+        else
+        {
+            EXPECT_GT(row, previous);
+        }
+        if (f == lever.frames - 1)
+        {
+            EXPECT_NEAR(row, 152.0, 2.0);
+        }
+        previous = row;
     }
 }

@@ -296,6 +296,38 @@ TEST(Process, MissingBuffersAndNegativeLengthsTouchNoAudio)
     EXPECT_TRUE(std::all_of(longL.begin(), longL.end(), [](double v) { return std::isfinite(v); }));
 }
 
+TEST(Process, NonFiniteOrHugeInputNeverReachesTheOutput)
+{
+    // One block of NaN, infinity or the largest float (which the engine's
+    // gains carry beyond the 32-bit range), then a sine: every output frame
+    // is finite, and once the engine has been rebuilt the sine is heard.
+    constexpr int kFrames = 2 * 44100;
+    const Signal tone = sine(440.0, 0.3, kFrames);
+    const double rows[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, 3.4e38};
+    for (const double bad : rows)
+    {
+        for (const bool doublePrecision : {false, true})
+        {
+            SCOPED_TRACE(std::to_string(bad) + (doublePrecision ? ", 64" : ", 32"));
+            auto host = startPlugin();
+            ASSERT_TRUE(host);
+            Stereo in{tone, tone};
+            std::fill(in.left.begin() + 22050, in.left.begin() + 22050 + kBlock, bad);
+            Stereo out = outputFor(in, 0.0);
+            processRange(*host, in, out, 0, kFrames, kBlock, doublePrecision);
+            for (int i = 0; i < kFrames; ++i)
+            {
+                ASSERT_TRUE(std::isfinite(out.left[i])) << "frame " << i;
+                ASSERT_TRUE(std::isfinite(out.right[i])) << "frame " << i;
+            }
+            double energy = 0.0;
+            for (int i = kFrames - 11025; i < kFrames; ++i)
+                energy += out.left[i] * out.left[i];
+            EXPECT_GT(std::sqrt(energy / 11025), 0.01);
+        }
+    }
+}
+
 std::vector<float> leverAutomation(const PluginHost& host)
 {
     std::vector<float> values;

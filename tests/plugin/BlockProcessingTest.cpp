@@ -125,6 +125,42 @@ TEST(BlockProcessing, CallsWithoutAudioStillServeOneUpdateItemEach)
     }
 }
 
+TEST(BlockProcessing, TheEngineRunsAtTheRateTheHostLastSet)
+{
+    // Applied in sequence to one instance: each rate is set while running,
+    // then a suspend/resume cycle lets the engine take it. A rate the engine
+    // cannot use (outside 1 kHz..1 MHz, not a number) leaves the last good one.
+    struct Row
+    {
+        float rateHz;
+        float cpuMode;
+        double engineRateHz;
+        int factor;
+    };
+    const Row rows[] = {
+        {96000.0f, 0.0f, 96000.0, 4}, {48000.0f, 1.0f, 48000.0, 1},
+        {0.0f, 1.0f, 48000.0, 1},     {500.0f, 0.0f, 48000.0, 2},
+        {NAN, 0.0f, 48000.0, 2},      {192000.0f, 1.0f, 192000.0, 4},
+        {44100.0f, 0.0f, 44100.0, 2}, {250000.0f, 1.0f, 250000.0, 8},
+    };
+    RotaryEffect effect(nullptr);
+    Buffers b(kBlock);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::to_string(row.rateHz) + " Hz, mode " + std::to_string(row.cpuMode));
+        effect.setSampleRate(row.rateHz);
+        effect.setParameter(kCPUmode, row.cpuMode);
+        effect.suspend();
+        effect.resume();
+        effect.processDoubleReplacing(b.in, b.out, 0); // take the requests
+        ASSERT_TRUE(runUntilFadeState(effect, b, 0));
+        const RotaryEngine& engine = effect.rotaryEngine();
+        EXPECT_EQ(engine.hostRate(), row.engineRateHz);
+        EXPECT_EQ(engine.factor(), row.factor);
+        EXPECT_EQ(engine.internalRate(), row.engineRateHz / row.factor);
+    }
+}
+
 #if defined(__SSE2__)
 unsigned gCsrDuringCall = 0;
 

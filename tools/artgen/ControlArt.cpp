@@ -63,20 +63,31 @@ void pushButton(cairo_t* cr, double w, double h, Rgb cap, bool pressed, bool lit
         cairo_pattern_destroy(glow);
     }
     // The cap: raised when released, sunk and darker at its top when held.
-    const double inset = pressed ? 4.0 : 3.5;
+    const double inset = pressed ? 4.5 : 3.5;
     const double drop = pressed ? 0.8 : 0.0;
     const double cx = x + inset;
     const double cy = y + inset + drop;
     const double cs = size - 2.0 * inset;
     cairo_pattern_t* face = cairo_pattern_create_linear(cx, cy, cx, cy + cs);
-    const Rgb top = pressed ? scaled(cap, 0.75) : mix(cap, hex(0xffffff), lit ? 0.45 : 0.25);
-    const Rgb bottom = pressed ? scaled(cap, 1.0) : scaled(cap, 0.7);
+    const Rgb top = pressed ? scaled(cap, 0.45) : mix(cap, hex(0xffffff), lit ? 0.45 : 0.3);
+    const Rgb bottom = pressed ? scaled(cap, 0.8) : scaled(cap, 0.7);
     cairo_pattern_add_color_stop_rgb(face, 0.0, top.r, top.g, top.b);
     cairo_pattern_add_color_stop_rgb(face, 1.0, bottom.r, bottom.g, bottom.b);
     roundedRect(cr, cx, cy, cs, cs, 2.0);
     cairo_set_source(cr, face);
     cairo_fill(cr);
     cairo_pattern_destroy(face);
+    if (pressed)
+    {
+        // The bezel's rim shades the top of a sunk cap.
+        cairo_pattern_t* rimShade = cairo_pattern_create_linear(0.0, cy, 0.0, cy + 4.0);
+        cairo_pattern_add_color_stop_rgba(rimShade, 0.0, 0, 0, 0, 0.75);
+        cairo_pattern_add_color_stop_rgba(rimShade, 1.0, 0, 0, 0, 0.0);
+        roundedRect(cr, cx, cy, cs, cs, 2.0);
+        cairo_set_source(cr, rimShade);
+        cairo_fill(cr);
+        cairo_pattern_destroy(rimShade);
+    }
     // A soft sheen across the upper half of the cap.
     roundedRect(cr, cx + 1.5, cy + 1.0, cs - 3.0, cs * 0.4, 1.5);
     cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, pressed ? 0.06 : (lit ? 0.3 : 0.14));

@@ -1,5 +1,7 @@
 #include "Paint.h"
 
+#include "Rng.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -136,19 +138,6 @@ template <typename Shade> void paintPixels(cairo_t* cr, int x, int y, int w, int
     cairo_surface_destroy(image);
 }
 } // namespace
-
-std::uint64_t Rng::next()
-{
-    std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    return z ^ (z >> 31);
-}
-
-double Rng::bipolar()
-{
-    return static_cast<double>(next() >> 11) * (2.0 / 9007199254740992.0) - 1.0;
-}
 
 Rgb mix(Rgb a, Rgb b, double t)
 {

@@ -76,16 +76,3 @@ void sunkenFrame(cairo_t* cr, double x, double y, double w, double h, double rad
 void screw(cairo_t* cr, double cx, double cy, double radius, double slotAngle);
 // A round lamp; lit lamps glow beyond their rim.
 void lamp(cairo_t* cr, double cx, double cy, double radius, Rgb colour, bool lit);
-
-// splitmix64: tiny and the same everywhere.
-class Rng
-{
-  public:
-    explicit Rng(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t next();
-    // Uniform in [-1, 1).
-    double bipolar();
-
-  private:
-    std::uint64_t state_;
-};

@@ -11,6 +11,8 @@
 #include "ContactSheet.h"
 #include "EmbedWriter.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -46,9 +48,8 @@ int writeArtwork(const std::filesystem::path& folder, const std::string& sourceP
     }
     return 0;
 }
-} // namespace
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--contact-sheet")
     {
@@ -60,4 +61,14 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "usage: zyl_artgen <png-folder> <embedding.cpp>\n"
                          "       zyl_artgen --contact-sheet <sheet.png>\n");
     return 2;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int status = run(argc, argv);
+    // Drop the font caches so that a sanitizer build sees no leak at exit.
+    cairo_debug_reset_static_data();
+    FcFini();
+    return status;
 }

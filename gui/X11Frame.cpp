@@ -1,0 +1,568 @@
+// The Linux window behind a frame: an Xlib child window of the host's
+// window with a pixmap back buffer drawn through cairo. Every X call stays
+// on the thread that drives the editor's idle; each window has its own
+// display connection, opened with the window and closed with it.
+
+#include "gui/CDrawContext.h"
+#include "gui/COptionMenu.h"
+#include "gui/IPlatformFrame.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <algorithm>
+#include <cairo/cairo-xlib.h>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+// A second press of the same button this soon and this close is a double
+// click (the common desktop defaults).
+constexpr Time kDoubleClickMs = 400;
+constexpr int kDoubleClickSlopPx = 4;
+
+constexpr long kWindowEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                               LeaveWindowMask | KeyPressMask | KeyReleaseMask | FocusChangeMask |
+                               StructureNotifyMask;
+constexpr long kPopupEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask;
+
+// X reports protocol errors (a parent window the host destroyed early, a
+// focus request on an unmapped window) through one process-wide handler
+// whose default ends the process. Errors on our own connections are ignored;
+// all others go to whatever handler the host had installed.
+std::mutex errorMutex;
+std::vector<Display*> ourDisplays;
+XErrorHandler hostHandler = nullptr;
+bool handlerInstalled = false;
+
+int onXError(Display* display, XErrorEvent* error)
+{
+    XErrorHandler forward = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(errorMutex);
+        if (std::find(ourDisplays.begin(), ourDisplays.end(), display) != ourDisplays.end())
+            return 0;
+        forward = hostHandler;
+    }
+    return forward ? forward(display, error) : 0;
+}
+
+void registerDisplay(Display* display)
+{
+    std::lock_guard<std::mutex> lock(errorMutex);
+    ourDisplays.push_back(display);
+    if (!handlerInstalled)
+    {
+        hostHandler = XSetErrorHandler(onXError);
+        handlerInstalled = true;
+    }
+}
+
+void unregisterDisplay(Display* display)
+{
+    std::lock_guard<std::mutex> lock(errorMutex);
+    ourDisplays.erase(std::remove(ourDisplays.begin(), ourDisplays.end(), display), ourDisplays.end());
+}
+
+// One of our events, translated from X.
+struct PlatformEvent
+{
+    enum Type
+    {
+        kNone,
+        kMouseDown,
+        kMouseUp,
+        kMouseMoved,
+        kMouseExited,
+        kWheel,
+        kKeyDown,
+        kKeyUp,
+        kExpose,
+    };
+    Type type = kNone;
+    CPoint where;
+    CButtonState buttons;
+    float distance = 0;
+    VstKeyCode key;
+    CRect rect;
+};
+
+struct ClickHistory
+{
+    Time time = 0;
+    unsigned button = 0;
+    int x = 0;
+    int y = 0;
+};
+
+int32_t buttonsFromState(unsigned state)
+{
+    int32_t buttons = 0;
+    if (state & Button1Mask)
+        buttons |= kLButton;
+    if (state & Button2Mask)
+        buttons |= kMButton;
+    if (state & Button3Mask)
+        buttons |= kRButton;
+    if (state & ShiftMask)
+        buttons |= kShift;
+    if (state & ControlMask)
+        buttons |= kControl;
+    if (state & Mod1Mask)
+        buttons |= kAlt;
+    return buttons;
+}
+
+int32_t buttonFlag(unsigned button)
+{
+    switch (button)
+    {
+    case Button1: return kLButton;
+    case Button2: return kMButton;
+    case Button3: return kRButton;
+    default: return 0;
+    }
+}
+
+VstKeyCode keyFromX(XKeyEvent& event)
+{
+    VstKeyCode key;
+    char text[8] = {};
+    KeySym sym = NoSymbol;
+    const int length = XLookupString(&event, text, sizeof text, &sym, nullptr);
+    if (event.state & ShiftMask)
+        key.modifier |= MODIFIER_SHIFT;
+    if (event.state & ControlMask)
+        key.modifier |= MODIFIER_CONTROL;
+    if (event.state & Mod1Mask)
+        key.modifier |= MODIFIER_ALTERNATE;
+    switch (sym)
+    {
+    case XK_BackSpace: key.virt = VKEY_BACK; break;
+    case XK_Tab: key.virt = VKEY_TAB; break;
+    case XK_Return: key.virt = VKEY_RETURN; break;
+    case XK_KP_Enter: key.virt = VKEY_ENTER; break;
+    case XK_Escape: key.virt = VKEY_ESCAPE; break;
+    case XK_End: key.virt = VKEY_END; break;
+    case XK_Home: key.virt = VKEY_HOME; break;
+    case XK_Left: key.virt = VKEY_LEFT; break;
+    case XK_Up: key.virt = VKEY_UP; break;
+    case XK_Right: key.virt = VKEY_RIGHT; break;
+    case XK_Down: key.virt = VKEY_DOWN; break;
+    case XK_Page_Up: key.virt = VKEY_PAGEUP; break;
+    case XK_Page_Down: key.virt = VKEY_PAGEDOWN; break;
+    case XK_Insert: key.virt = VKEY_INSERT; break;
+    case XK_Delete: key.virt = VKEY_DELETE; break;
+    case XK_space: key.virt = VKEY_SPACE; key.character = ' '; break;
+    default:
+        if (length == 1 && static_cast<unsigned char>(text[0]) >= 32)
+            key.character = static_cast<unsigned char>(text[0]);
+        break;
+    }
+    return key;
+}
+
+// The one place X events become ours.
+PlatformEvent translateEvent(XEvent& event, ClickHistory& clicks)
+{
+    PlatformEvent out;
+    switch (event.type)
+    {
+    case ButtonPress:
+    {
+        const XButtonEvent& b = event.xbutton;
+        out.where = CPoint(b.x, b.y);
+        if (b.button >= Button4 && b.button <= Button5)
+        {
+            out.type = PlatformEvent::kWheel;
+            out.distance = b.button == Button4 ? 1.0f : -1.0f;
+            out.buttons = buttonsFromState(b.state);
+            break;
+        }
+        const int32_t flag = buttonFlag(b.button);
+        if (!flag)
+            break;
+        int32_t buttons = (buttonsFromState(b.state) & ~(kLButton | kMButton | kRButton)) | flag;
+        if (b.button == clicks.button && b.time - clicks.time <= kDoubleClickMs &&
+            std::abs(b.x - clicks.x) <= kDoubleClickSlopPx && std::abs(b.y - clicks.y) <= kDoubleClickSlopPx)
+        {
+            buttons |= kDoubleClick;
+            clicks.button = 0;  // a third press starts afresh
+        }
+        else
+            clicks = ClickHistory{b.time, b.button, b.x, b.y};
+        out.type = PlatformEvent::kMouseDown;
+        out.buttons = buttons;
+        break;
+    }
+    case ButtonRelease:
+    {
+        const XButtonEvent& b = event.xbutton;
+        const int32_t flag = buttonFlag(b.button);
+        if (!flag)
+            break;
+        out.type = PlatformEvent::kMouseUp;
+        out.where = CPoint(b.x, b.y);
+        out.buttons = (buttonsFromState(b.state) & ~(kLButton | kMButton | kRButton)) | flag;
+        break;
+    }
+    case MotionNotify:
+        out.type = PlatformEvent::kMouseMoved;
+        out.where = CPoint(event.xmotion.x, event.xmotion.y);
+        out.buttons = buttonsFromState(event.xmotion.state);
+        break;
+    case LeaveNotify:
+        if (event.xcrossing.mode != NotifyNormal)
+            break;
+        out.type = PlatformEvent::kMouseExited;
+        out.where = CPoint(event.xcrossing.x, event.xcrossing.y);
+        out.buttons = buttonsFromState(event.xcrossing.state);
+        break;
+    case KeyPress:
+    case KeyRelease:
+        out.type = event.type == KeyPress ? PlatformEvent::kKeyDown : PlatformEvent::kKeyUp;
+        out.key = keyFromX(event.xkey);
+        break;
+    case Expose:
+        out.type = PlatformEvent::kExpose;
+        out.rect = CRect(event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                         event.xexpose.y + event.xexpose.height);
+        break;
+    default: break;
+    }
+    return out;
+}
+
+struct X11State
+{
+    Display* display = nullptr;
+    Window parent = 0;
+    Window window = 0;
+    Visual* visual = nullptr;
+    int depth = 0;
+    int width = 0;
+    int height = 0;
+    Pixmap backPixmap = 0;
+    cairo_surface_t* backSurface = nullptr;
+    GC gc = nullptr;
+    bool backValid = false;
+    ClickHistory clicks;
+
+    Window popup = 0;
+    cairo_surface_t* popupSurface = nullptr;
+    COptionMenu* popupMenu = nullptr;
+    int popupHover = -1;
+    int popupWidth = 0;
+    int popupHeight = 0;
+};
+
+class X11Frame : public IPlatformFrame
+{
+  public:
+    X11Frame(IPlatformFrameCallback* frameCallback) : callback(frameCallback) {}
+    ~X11Frame() override;
+    X11Frame(const X11Frame&) = delete;
+    X11Frame& operator=(const X11Frame&) = delete;
+
+    bool create(const CRect& size, void* parent);
+    void processEvents() override;
+    void paint(const std::vector<CRect>& rects) override;
+    void takeFocus() override;
+    bool showPopup(COptionMenu* menu, const CRect& anchor) override;
+    uintptr_t getWindowId() const override { return x.window; }
+
+  private:
+    // False when the frame was destroyed by the dispatch.
+    bool dispatch(const PlatformEvent& event);
+    void copyToWindow(const CRect& rect);
+    void paintPopup();
+    void handlePopupEvent(XEvent& event);
+    void closePopup(int index);
+
+    IPlatformFrameCallback* callback;
+    X11State x;
+    // Set while processEvents runs, so a dispatch that destroys the frame
+    // stops the loop instead of touching freed state.
+    bool* destroyedFlag = nullptr;
+};
+
+X11Frame::~X11Frame()
+{
+    if (destroyedFlag)
+        *destroyedFlag = true;
+    if (!x.display)
+        return;
+    if (x.popup)
+    {
+        XUngrabPointer(x.display, CurrentTime);
+        cairo_surface_destroy(x.popupSurface);
+        XDestroyWindow(x.display, x.popup);
+        x.popupMenu->forget();
+    }
+    if (x.backSurface)
+        cairo_surface_destroy(x.backSurface);
+    if (x.backPixmap)
+        XFreePixmap(x.display, x.backPixmap);
+    if (x.gc)
+        XFreeGC(x.display, x.gc);
+    if (x.window)
+        XDestroyWindow(x.display, x.window);
+    XSync(x.display, False);
+    unregisterDisplay(x.display);
+    XCloseDisplay(x.display);
+}
+
+bool X11Frame::create(const CRect& size, void* parent)
+{
+    x.display = XOpenDisplay(nullptr);
+    if (!x.display)
+        return false;
+    registerDisplay(x.display);
+    x.parent = static_cast<Window>(reinterpret_cast<uintptr_t>(parent));
+    x.width = std::max(1, static_cast<int>(size.getWidth()));
+    x.height = std::max(1, static_cast<int>(size.getHeight()));
+
+    XWindowAttributes parentAttributes;
+    if (!XGetWindowAttributes(x.display, x.parent, &parentAttributes))
+        return false;
+    XSetWindowAttributes attributes{};
+    attributes.background_pixmap = None;  // no flash of a background colour
+    attributes.event_mask = kWindowEvents;
+    x.window = XCreateWindow(x.display, x.parent, 0, 0, static_cast<unsigned>(x.width),
+                             static_cast<unsigned>(x.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                             CWBackPixmap | CWEventMask, &attributes);
+    XWindowAttributes own;
+    if (!x.window || !XGetWindowAttributes(x.display, x.window, &own))
+        return false;
+    x.visual = own.visual;
+    x.depth = own.depth;
+    x.backPixmap = XCreatePixmap(x.display, x.window, static_cast<unsigned>(x.width),
+                                 static_cast<unsigned>(x.height), static_cast<unsigned>(x.depth));
+    x.backSurface = cairo_xlib_surface_create(x.display, x.backPixmap, x.visual, x.width, x.height);
+    x.gc = XCreateGC(x.display, x.window, 0, nullptr);
+    XMapWindow(x.display, x.window);
+    XFlush(x.display);
+    return cairo_surface_status(x.backSurface) == CAIRO_STATUS_SUCCESS;
+}
+
+void X11Frame::processEvents()
+{
+    bool destroyed = false;
+    bool* outer = destroyedFlag;
+    destroyedFlag = &destroyed;
+    Display* display = x.display;
+    while (XPending(display) > 0)
+    {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (x.popup && event.xany.window == x.popup)
+        {
+            handlePopupEvent(event);
+        }
+        else if (event.xany.window == x.window)
+        {
+            if (event.type == MotionNotify)
+            {
+                // Only the latest position of a burst matters.
+                while (XCheckTypedWindowEvent(display, x.window, MotionNotify, &event))
+                {
+                }
+            }
+            dispatch(translateEvent(event, x.clicks));
+        }
+        if (destroyed)
+        {
+            if (outer)
+                *outer = true;
+            return;
+        }
+    }
+    destroyedFlag = outer;
+}
+
+bool X11Frame::dispatch(const PlatformEvent& event)
+{
+    CPoint where = event.where;
+    VstKeyCode key = event.key;
+    switch (event.type)
+    {
+    case PlatformEvent::kMouseDown: callback->platformOnMouseDown(where, event.buttons); break;
+    case PlatformEvent::kMouseUp: callback->platformOnMouseUp(where, event.buttons); break;
+    case PlatformEvent::kMouseMoved: callback->platformOnMouseMoved(where, event.buttons); break;
+    case PlatformEvent::kMouseExited: callback->platformOnMouseExited(where, event.buttons); break;
+    case PlatformEvent::kWheel: callback->platformOnWheel(where, event.distance, event.buttons); break;
+    case PlatformEvent::kKeyDown: callback->platformOnKeyDown(key); break;
+    case PlatformEvent::kKeyUp: callback->platformOnKeyUp(key); break;
+    case PlatformEvent::kExpose:
+        if (x.backValid)
+            copyToWindow(event.rect);
+        else
+            callback->platformInvalidRect(event.rect);
+        break;
+    case PlatformEvent::kNone: break;
+    }
+    return true;
+}
+
+void X11Frame::copyToWindow(const CRect& rect)
+{
+    const int left = std::max(0, static_cast<int>(std::floor(rect.left)));
+    const int top = std::max(0, static_cast<int>(std::floor(rect.top)));
+    const int right = std::min(x.width, static_cast<int>(std::ceil(rect.right)));
+    const int bottom = std::min(x.height, static_cast<int>(std::ceil(rect.bottom)));
+    if (right <= left || bottom <= top)
+        return;
+    XCopyArea(x.display, x.backPixmap, x.window, x.gc, left, top, static_cast<unsigned>(right - left),
+              static_cast<unsigned>(bottom - top), left, top);
+}
+
+void X11Frame::paint(const std::vector<CRect>& rects)
+{
+    cairo_t* cr = cairo_create(x.backSurface);
+    {
+        CDrawContext context(cr);
+        for (const CRect& rect : rects)
+            callback->platformDrawRect(&context, rect);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(x.backSurface);
+    for (const CRect& rect : rects)
+        copyToWindow(rect);
+    x.backValid = true;
+    XFlush(x.display);
+}
+
+void X11Frame::takeFocus()
+{
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(x.display, x.window, &attributes) && attributes.map_state == IsViewable)
+        XSetInputFocus(x.display, x.window, RevertToParent, CurrentTime);
+}
+
+bool X11Frame::showPopup(COptionMenu* menu, const CRect& anchor)
+{
+    if (x.popup || !menu)
+        return false;
+    const CPoint extent = menu->popupSize();
+    x.popupWidth = std::max(1, static_cast<int>(extent.x));
+    x.popupHeight = std::max(1, static_cast<int>(extent.y));
+    const int screen = DefaultScreen(x.display);
+    const Window root = RootWindow(x.display, screen);
+    int rootX = 0;
+    int rootBelow = 0;
+    int rootAbove = 0;
+    Window unused;
+    XTranslateCoordinates(x.display, x.window, root, static_cast<int>(anchor.left), static_cast<int>(anchor.bottom),
+                          &rootX, &rootBelow, &unused);
+    XTranslateCoordinates(x.display, x.window, root, static_cast<int>(anchor.left), static_cast<int>(anchor.top),
+                          &rootX, &rootAbove, &unused);
+    const int screenWidth = DisplayWidth(x.display, screen);
+    const int screenHeight = DisplayHeight(x.display, screen);
+    int left = std::max(0, std::min(rootX, screenWidth - x.popupWidth));
+    int top = rootBelow + x.popupHeight <= screenHeight ? rootBelow : std::max(0, rootAbove - x.popupHeight);
+
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.event_mask = kPopupEvents;
+    x.popup = XCreateWindow(x.display, root, left, top, static_cast<unsigned>(x.popupWidth),
+                            static_cast<unsigned>(x.popupHeight), 0, CopyFromParent, InputOutput, CopyFromParent,
+                            CWOverrideRedirect | CWEventMask, &attributes);
+    if (!x.popup)
+        return false;
+    x.popupSurface = cairo_xlib_surface_create(x.display, x.popup, DefaultVisual(x.display, screen), x.popupWidth,
+                                               x.popupHeight);
+    XMapRaised(x.display, x.popup);
+    XSync(x.display, False);
+    // The grab lets a click anywhere else dismiss the list.
+    XGrabPointer(x.display, x.popup, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                 GrabModeAsync, None, None, CurrentTime);
+    menu->remember();
+    x.popupMenu = menu;
+    x.popupHover = -1;
+    return true;
+}
+
+void X11Frame::paintPopup()
+{
+    cairo_t* cr = cairo_create(x.popupSurface);
+    {
+        CDrawContext context(cr);
+        x.popupMenu->drawPopup(&context, x.popupHover);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(x.popupSurface);
+    XFlush(x.display);
+}
+
+void X11Frame::handlePopupEvent(XEvent& event)
+{
+    switch (event.type)
+    {
+    case Expose:
+        if (event.xexpose.count == 0)
+            paintPopup();
+        break;
+    case MotionNotify:
+    {
+        const int hover = x.popupMenu->popupIndexAt(CPoint(event.xmotion.x, event.xmotion.y));
+        if (hover != x.popupHover)
+        {
+            x.popupHover = hover;
+            paintPopup();
+        }
+        break;
+    }
+    case ButtonPress:
+    {
+        const bool inside = event.xbutton.x >= 0 && event.xbutton.y >= 0 && event.xbutton.x < x.popupWidth &&
+                            event.xbutton.y < x.popupHeight;
+        if (!inside)
+            closePopup(-1);
+        else if (event.xbutton.button <= Button3)
+            closePopup(x.popupMenu->popupIndexAt(CPoint(event.xbutton.x, event.xbutton.y)));
+        break;
+    }
+    case ButtonRelease:
+    {
+        // Press on the menu, drag, release on an entry: choose it. The
+        // release of the opening click itself lands outside the list.
+        const int index = x.popupMenu->popupIndexAt(CPoint(event.xbutton.x, event.xbutton.y));
+        if (index >= 0 && event.xbutton.x < x.popupWidth && event.xbutton.y < x.popupHeight)
+            closePopup(index);
+        break;
+    }
+    case KeyPress:
+        if (XLookupKeysym(&event.xkey, 0) == XK_Escape)
+            closePopup(-1);
+        break;
+    default: break;
+    }
+}
+
+void X11Frame::closePopup(int index)
+{
+    XUngrabPointer(x.display, CurrentTime);
+    cairo_surface_destroy(x.popupSurface);
+    x.popupSurface = nullptr;
+    XDestroyWindow(x.display, x.popup);
+    XFlush(x.display);
+    x.popup = 0;
+    COptionMenu* menu = x.popupMenu;
+    x.popupMenu = nullptr;
+    // Last: the listener may close the window, and this object with it.
+    SharedPointer<COptionMenu> hold(menu);
+    menu->forget();
+    hold->popupClosed(index);
+}
+} // namespace
+
+std::unique_ptr<IPlatformFrame> createPlatformFrame(IPlatformFrameCallback* callback, const CRect& size, void* parent)
+{
+    auto frame = std::make_unique<X11Frame>(callback);
+    if (!frame->create(size, parent))
+        return nullptr;
+    return frame;
+}

@@ -1,0 +1,395 @@
+// A real window: a frame opened as the child of a parent window on a
+// private Xvfb server, drawn, clicked and typed into through XTest, and
+// photographed into the build folder.
+
+// gtest first: Xlib defines macros (None, Bool) that its templates use as names.
+#include <gtest/gtest.h>
+
+#include "GuiTestSupport.h"
+#include "gui/CAnimKnob.h"
+#include "gui/COnOffButton.h"
+#include "gui/COptionMenu.h"
+#include "gui/CTextEdit.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <chrono>
+#include <csignal>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace guitest;
+
+namespace
+{
+namespace fs = std::filesystem;
+
+bool programInPath(const char* name)
+{
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    std::string dir;
+    for (size_t i = 0; i <= dirs.size(); ++i)
+    {
+        if (i == dirs.size() || dirs[i] == ':')
+        {
+            if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0)
+                return true;
+            dir.clear();
+        }
+        else
+            dir += dirs[i];
+    }
+    return false;
+}
+
+// A private X server for this test run. -displayfd lets the server pick a
+// free display number and tell it back, so parallel runs never collide.
+class XvfbServer
+{
+  public:
+    XvfbServer()
+    {
+        if (!programInPath("Xvfb"))
+        {
+            problem = "Xvfb is not installed (Debian package xvfb; tools/setup.sh installs it)";
+            return;
+        }
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+        {
+            problem = "no pipe for Xvfb";
+            return;
+        }
+        // The child sees the pipe's write end as fd 3.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "800x700x24", "-nolisten", "tcp", nullptr};
+        const int failed = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (failed)
+        {
+            close(fds[0]);
+            pid = 0;
+            problem = "Xvfb did not start";
+            return;
+        }
+        std::string number;
+        pollfd wait{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&wait, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (number.empty())
+        {
+            problem = "Xvfb gave no display number within 10 s";
+            return;
+        }
+        name = ":" + number;
+        setenv("DISPLAY", name.c_str(), 1);
+    }
+    ~XvfbServer()
+    {
+        if (pid > 0)
+        {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    bool ok() const { return problem.empty(); }
+    std::string problem;
+    std::string name;
+
+  private:
+    pid_t pid = 0;
+};
+
+// XTest, loaded at run time so that the library never links it.
+struct FakeInput
+{
+    using Motion = int (*)(Display*, int, int, int, unsigned long);
+    using Button = int (*)(Display*, unsigned, Bool, unsigned long);
+    using Key = int (*)(Display*, unsigned, Bool, unsigned long);
+    void* handle = dlopen("libXtst.so.6", RTLD_NOW);
+    Motion motion = handle ? reinterpret_cast<Motion>(dlsym(handle, "XTestFakeMotionEvent")) : nullptr;
+    Button button = handle ? reinterpret_cast<Button>(dlsym(handle, "XTestFakeButtonEvent")) : nullptr;
+    Key key = handle ? reinterpret_cast<Key>(dlsym(handle, "XTestFakeKeyEvent")) : nullptr;
+    ~FakeInput()
+    {
+        if (handle)
+            dlclose(handle);
+    }
+    bool ok() const { return motion && button && key; }
+};
+
+int openFileDescriptors()
+{
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/fd"))
+    {
+        while (readdir(dir))
+            ++count;
+        closedir(dir);
+    }
+    return count;
+}
+
+// A view that records the button states of the presses reaching it.
+struct PressRecorder : CView
+{
+    std::vector<int32_t>* presses;
+    PressRecorder(const CRect& r, std::vector<int32_t>* p) : CView(r), presses(p) {}
+    CMouseEventResult onMouseDown(CPoint&, const CButtonState& buttons) override
+    {
+        presses->push_back(buttons.getButtonState());
+        return kMouseEventHandled;
+    }
+    CMouseEventResult onMouseUp(CPoint&, const CButtonState&) override { return kMouseEventHandled; }
+};
+
+class WindowUnderXvfb : public testing::Test
+{
+  protected:
+    static inline XvfbServer* server = nullptr;
+    static void SetUpTestSuite() { server = new XvfbServer; }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    // Where the parent window sits on the screen.
+    static constexpr int kParentX = 30;
+    static constexpr int kParentY = 40;
+
+    Display* display = nullptr;
+    Window parent = 0;
+    FakeInput input;
+
+    void SetUp() override
+    {
+        if (!server->ok())
+            GTEST_SKIP() << "no X server for the window test: " << server->problem;
+        display = XOpenDisplay(server->name.c_str());
+        ASSERT_NE(display, nullptr);
+        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), kParentX, kParentY, 401, 570, 0, 0, 0);
+        XMapWindow(display, parent);
+        XSync(display, False);
+    }
+    void TearDown() override
+    {
+        if (!display)
+            return;
+        XDestroyWindow(display, parent);
+        XCloseDisplay(display);
+    }
+
+    void* parentHandle() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(parent)); }
+
+    // Serves the frame as a host's idle timer would until done() holds.
+    static bool serveUntil(CFrame* frame, const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            frame->idle();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    static void serveFor(CFrame* frame, int rounds)
+    {
+        for (int i = 0; i < rounds; ++i)
+        {
+            frame->idle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    void click(int x, int y, unsigned button = Button1)
+    {
+        input.motion(display, DefaultScreen(display), kParentX + x, kParentY + y, 0);
+        input.button(display, button, True, 0);
+        input.button(display, button, False, 0);
+        XFlush(display);
+    }
+    void type(KeySym sym)
+    {
+        const unsigned code = XKeysymToKeycode(display, sym);
+        input.key(display, code, True, 0);
+        input.key(display, code, False, 0);
+        XFlush(display);
+    }
+    CColor screenPixel(XImage* image, int x, int y)
+    {
+        const unsigned long p = XGetPixel(image, x, y);
+        return CColor{static_cast<uint8_t>((p >> 16) & 0xff), static_cast<uint8_t>((p >> 8) & 0xff),
+                      static_cast<uint8_t>(p & 0xff), 255};
+    }
+};
+
+TEST_F(WindowUnderXvfb, FrameDrawsTakesInputAndShowsInAScreenshot)
+{
+    ASSERT_TRUE(input.ok()) << "libXtst.so.6 is missing (Debian package libxtst6)";
+    FixedKnobMode editor(kLinearMode);
+    RecordingListener listener;
+    std::vector<int32_t> presses;
+    auto* frame = new CFrame(CRect(0, 0, 401, 570), parentHandle(), &editor);
+    ASSERT_NE(frame->getPlatformFrame(), nullptr);
+
+    CBitmap* panel = makeStrip(401, 570, 1);
+    CBitmap* twoFrames = makeStrip(40, 40, 2);
+    CBitmap* knobStrip = makeStrip(44, 44, 101);
+    frame->setBackground(panel);
+    auto* button = new COnOffButton(CRect(50, 50, 90, 90), &listener, 4, twoFrames);
+    auto* knob = new CAnimKnob(CRect(150, 50, 194, 94), &listener, 17, 101, 44, knobStrip);
+    knob->setValue(0.5f);
+    auto* edit = new CTextEdit(CRect(10, 200, 200, 220), &listener, 149, "Init");
+    auto* menu = new COptionMenu(CRect(263, 554, 275, 568), &listener, 161);
+    for (int i = 0; i < 32; ++i)
+        menu->addEntry(("Preset " + std::to_string(i)).c_str());
+    menu->setNbItemsPerColumn(8);
+    frame->addView(button);
+    frame->addView(knob);
+    frame->addView(edit);
+    frame->addView(menu);
+    frame->addView(new PressRecorder(CRect(300, 300, 340, 340), &presses));
+    serveFor(frame, 10);
+
+    click(60, 60);
+    ASSERT_TRUE(serveUntil(frame, [&] { return !listener.heard.empty(); }));
+    EXPECT_EQ(listener.heard[0].tag, 4);
+    EXPECT_FLOAT_EQ(button->getValue(), 1.0f);
+
+    // The wheel over the knob turns it one notch.
+    input.motion(display, DefaultScreen(display), kParentX + 170, kParentY + 70, 0);
+    input.button(display, Button4, True, 0);
+    input.button(display, Button4, False, 0);
+    XFlush(display);
+    ASSERT_TRUE(serveUntil(frame, [&] { return knob->getValue() > 0.5f; }));
+    EXPECT_NEAR(knob->getValue(), 0.51f, 1e-6);
+
+    // Two quick presses make a double click; the right button is told apart.
+    click(310, 310);
+    click(310, 310);
+    click(310, 310, Button3);
+    ASSERT_TRUE(serveUntil(frame, [&] { return presses.size() == 3; }));
+    EXPECT_EQ(presses[0], kLButton);
+    EXPECT_EQ(presses[1], kLButton | kDoubleClick);
+    EXPECT_EQ(presses[2], kRButton);
+
+    // A click on the text field takes the keyboard focus; typing edits it.
+    listener.heard.clear();
+    click(100, 210);
+    ASSERT_TRUE(serveUntil(frame, [&] { return edit->isEditing(); }));
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    EXPECT_EQ(focus, frame->getPlatformFrame()->getWindowId());
+    type(XK_a);
+    type(XK_Return);
+    ASSERT_TRUE(serveUntil(frame, [&] { return !listener.heard.empty(); }));
+    EXPECT_STREQ(edit->getText(), "Inita");
+
+    // The preset menu pops up as a window of its own; a click on an entry
+    // chooses it.
+    listener.heard.clear();
+    click(265, 560);
+    ASSERT_TRUE(serveUntil(frame, [&] { return menu->isPopupOpen(); }));
+    serveFor(frame, 10);
+    const CPoint extent = menu->popupSize();
+    const CCoord column = (extent.x - 2) / 4;
+    // Entry 19: column 2, row 3. The list opens below the menu, or above it
+    // when the screen ends first.
+    const int popupTop = 568 + static_cast<int>(extent.y) + kParentY <= 700 ? 568 : 554 - static_cast<int>(extent.y);
+    click(263 + static_cast<int>(1 + 2.5 * column), popupTop + 1 + 3 * 16 + 8);
+    ASSERT_TRUE(serveUntil(frame, [&] { return !listener.heard.empty(); }));
+    EXPECT_EQ(listener.heard[0].tag, 161);
+    EXPECT_EQ(menu->getCurrentIndex(), 19);
+
+    // What the window shows: the panel, the button's "on" frame and the
+    // knob one frame past the middle.
+    serveFor(frame, 10);
+    XSync(display, False);
+    XImage* image = XGetImage(display, parent, 0, 0, 401, 570, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(frameOfColour(screenPixel(image, 5, 5)), 0);
+    EXPECT_EQ(frameOfColour(screenPixel(image, 70, 70)), 1);
+    EXPECT_EQ(frameOfColour(screenPixel(image, 172, 72)), 51);
+
+    COffscreenContext shot(nullptr, 401, 570);
+    cairo_surface_t* surface = shot.getSurface();
+    cairo_surface_flush(surface);
+    for (int y = 0; y < 570; ++y)
+    {
+        auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                y * cairo_image_surface_get_stride(surface));
+        for (int x = 0; x < 401; ++x)
+            row[x] = 0xff000000u | static_cast<uint32_t>(XGetPixel(image, x, y) & 0xffffffu);
+    }
+    cairo_surface_mark_dirty(surface);
+    XDestroyImage(image);
+    const fs::path png = fs::path(ZYL_PLUGIN_PATH).parent_path() / "gui-window-screenshot.png";
+    EXPECT_TRUE(shot.writePng(png.c_str()));
+    std::printf("window screenshot: %s\n", png.c_str());
+
+    frame->close();
+    EXPECT_EQ(panel->getNbReference(), 1);
+    panel->forget();
+    twoFrames->forget();
+    knobStrip->forget();
+}
+
+TEST_F(WindowUnderXvfb, OpeningAndClosingAHundredTimesLeavesNothingBehind)
+{
+    CBitmap* strip = makeStrip(40, 40, 2);
+    const int fdsBefore = openFileDescriptors();
+    for (int i = 0; i < 100; ++i)
+    {
+        auto* frame = new CFrame(CRect(0, 0, 401, 570), parentHandle(), nullptr);
+        ASSERT_NE(frame->getPlatformFrame(), nullptr);
+        frame->addView(new COnOffButton(CRect(50, 50, 90, 90), nullptr, 4, strip));
+        frame->idle();
+        frame->idle();
+        frame->close();
+    }
+    EXPECT_EQ(openFileDescriptors(), fdsBefore);  // every display connection closed
+    EXPECT_EQ(strip->getNbReference(), 1);
+    Window root = 0;
+    Window up = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    ASSERT_TRUE(XQueryTree(display, parent, &root, &up, &children, &count));
+    if (children)
+        XFree(children);
+    EXPECT_EQ(count, 0u);  // every window destroyed
+    strip->forget();
+}
+
+TEST_F(WindowUnderXvfb, ABadParentWindowOpensNothingAndDoesNotEndTheProcess)
+{
+    auto* frame = new CFrame(CRect(0, 0, 100, 100), reinterpret_cast<void*>(uintptr_t{0x7ffffff0}), nullptr);
+    EXPECT_EQ(frame->getPlatformFrame(), nullptr);
+    frame->close();
+}
+} // namespace

@@ -352,21 +352,19 @@ inline double DrumRotor::filterRay(int j, const RayFeed& feed, double orderGain)
     return colourFilters_[j].process(high) * feed.level * orderGain;
 }
 
-inline double DrumRotor::simpleRay(int j, double orderGain, bool updateFilters) noexcept
+inline double DrumRotor::simpleRay(int j, const RayFeed& feed, double orderGain,
+                                   bool updateFilters) noexcept
 {
-    const unsigned w = writeIndex_;
-    const RaySample s = lookRay(j, w);
-    const double x = readInput(w, rayDelay(j, s.projection));
     if (updateFilters)
     {
         const CircularPosition c =
-            circularPosition(s.colour * kSimpleDrumLowPassSteps, kSimpleDrumLowPassSteps);
+            circularPosition(feed.colour * kSimpleDrumLowPassSteps, kSimpleDrumLowPassSteps);
         const double hz = (1.0 - c.t) * kSimpleDrumLowPassHz[c.i] + c.t * kSimpleDrumLowPassHz[c.j];
         simpleTarget_[j] = std::pow(kOnePoleBase, hz / motor_.rate());
     }
     simpleCoeff_[j] = (simpleTarget_[j] - simpleCoeff_[j]) * simpleCoeffFollow_ + simpleCoeff_[j];
-    simpleState_[j] = onePoleLowPass(simpleState_[j], x, simpleCoeff_[j]);
-    return simpleState_[j] * rayLevel(j, s.projection) * orderGain;
+    simpleState_[j] = onePoleLowPass(simpleState_[j], feed.x, simpleCoeff_[j]);
+    return simpleState_[j] * feed.level * orderGain;
 }
 
 inline double DrumRotor::reflected(int j, double value, int order) noexcept
@@ -448,12 +446,16 @@ double DrumRotor::processSimple(double x) noexcept
     const double r = reflectionCoeff_;
     const DrumRayGains& g = gains_;
 
-    double sum = simpleRay(0, 1.0, update) * g.front;
-    if (view_.region == 0)
-        sum += reflected(1, simpleRay(1, r, update) * g.backSides, 0);
-    else if (view_.region == 2)
-        sum += reflected(2, simpleRay(2, r, update) * g.backSides, 0);
-    sum += reflected(3, simpleRay(3, r, update) * g.backSides, 0);
+    const unsigned w = writeIndex_;
+    const int side = view_.region == 0 ? 1 : (view_.region == 2 ? 2 : -1);
+    // Every look first, as in processFull.
+    const RayFeed front = feedRay(0, w);
+    const RayFeed back = feedRay(3, w);
+    const RayFeed sideFeed = side >= 0 ? feedRay(side, w) : RayFeed{};
+
+    double sum = simpleRay(0, front, 1.0, update) * g.front;
+    if (side >= 0) sum += reflected(side, simpleRay(side, sideFeed, r, update) * g.backSides, 0);
+    sum += reflected(3, simpleRay(3, back, r, update) * g.backSides, 0);
     const double s = staticRay(0.0, update);
 
     ++sampleCounter_;

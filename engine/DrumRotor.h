@@ -137,9 +137,10 @@ class DrumRotor
     inline double rayDelay(int j, double projection) const noexcept;
     inline double rayLevel(int j, double projection) const noexcept;
     inline double readInput(unsigned w, double delaySamples) const noexcept;
-    // A full ray in three steps, so that processFull can run each step for
-    // every ray before the next: the rays are independent chains, and
-    // interleaving them lets the processor overlap their latencies.
+    // A ray in steps (look and read, redesign, filter), so that each step
+    // can run for every ray before the next: the rays are independent
+    // chains, and interleaving them lets the processor overlap their
+    // latencies.
     struct RayFeed
     {
         double x;      // input read at the ray's delay
@@ -149,7 +150,8 @@ class DrumRotor
     inline RayFeed feedRay(int j, unsigned w) const noexcept;
     inline void redesignRay(int j, double colour) noexcept;
     inline double filterRay(int j, const RayFeed& feed, double orderGain) noexcept;
-    inline double simpleRay(int j, double orderGain, bool updateFilters) noexcept;
+    inline double simpleRay(int j, const RayFeed& feed, double orderGain,
+                            bool updateFilters) noexcept;
     inline double staticRay(double increment, bool updateFilters) noexcept;
     inline void writeInput(double x, double phase) noexcept;
     inline double reflected(int j, double value, int order) noexcept;

@@ -444,13 +444,15 @@ inline HornRotor::RayFeed HornRotor::feedRay(int j, unsigned w) const noexcept
 
 inline void HornRotor::redesignRay(int j, double colour) noexcept
 {
-    const CircularPosition a = circularPosition(colour * kHornDirectivitySteps, kHornDirectivitySteps);
+    const CircularPosition a =
+        circularPosition(colour * kHornDirectivitySteps, kHornDirectivitySteps);
     const FilterSetting& lo = kHornDirectivity[a.i];
     const FilterSetting& hi = kHornDirectivity[a.j];
     angleFilters_[j].setParameters((1.0 - a.t) * lo.frequencyHz + a.t * hi.frequencyHz,
                                    (1.0 - a.t) * lo.q + a.t * hi.q,
                                    (1.0 - a.t) * lo.gainDb + a.t * hi.gainDb);
-    const CircularPosition r = circularPosition(colour * kHornReflectionSteps, kHornReflectionSteps);
+    const CircularPosition r =
+        circularPosition(colour * kHornReflectionSteps, kHornReflectionSteps);
     reflectionFilters_[j].setParameters(kHornReflectionShelfHz, kHornReflectionShelfQ,
                                         (1.0 - r.t) * kHornReflectionGainDb[r.i] +
                                             r.t * kHornReflectionGainDb[r.j]);
@@ -458,27 +460,24 @@ inline void HornRotor::redesignRay(int j, double colour) noexcept
 
 inline double HornRotor::filterRay(int j, const RayFeed& feed, double orderGain) noexcept
 {
-    return reflectionFilters_[j].process(angleFilters_[j].process(feed.x)) * feed.level *
-           orderGain;
+    return reflectionFilters_[j].process(angleFilters_[j].process(feed.x)) * feed.level * orderGain;
 }
 
-inline double HornRotor::simpleRay(int j, double orderGain, bool updateFilters) noexcept
+inline double HornRotor::simpleRay(int j, const RayFeed& feed, double orderGain,
+                                   bool updateFilters) noexcept
 {
-    const unsigned w = writeIndex_;
-    const RaySample s = lookRay(j, w);
-    const double x = readInput(w, rayDelay(j, s.projection));
     if (updateFilters)
     {
         const CircularPosition c =
-            circularPosition(s.colour * kSimpleHornLowPassSteps, kSimpleHornLowPassSteps);
+            circularPosition(feed.colour * kSimpleHornLowPassSteps, kSimpleHornLowPassSteps);
         const double hz = (1.0 - c.t) * kSimpleHornLowPassHz[c.i] + c.t * kSimpleHornLowPassHz[c.j];
         simpleTarget_[j] = std::pow(kOnePoleBase, hz / motor_.rate());
     }
     // The coefficient follows its target almost at once (the factor is the
     // part of the gap closed each sample).
     simpleCoeff_[j] = (simpleTarget_[j] - simpleCoeff_[j]) * simpleCoeffFollow_ + simpleCoeff_[j];
-    simpleState_[j] = onePoleLowPass(simpleState_[j], x, simpleCoeff_[j]);
-    return simpleState_[j] * rayLevel(j, s.projection) * orderGain;
+    simpleState_[j] = onePoleLowPass(simpleState_[j], feed.x, simpleCoeff_[j]);
+    return simpleState_[j] * feed.level * orderGain;
 }
 
 inline double HornRotor::reflected(int j, double value, int order) noexcept
@@ -582,12 +581,16 @@ double HornRotor::processSimple(double x) noexcept
     const double r = reflectionCoeff_;
     const HornRayGains& g = gains_;
 
-    double sum = simpleRay(0, 1.0, update) * g.front;
-    if (view_.region == 0)
-        sum += reflected(6, simpleRay(6, r, update) * g.backSides, 0);
-    else if (view_.region == 2)
-        sum += reflected(7, simpleRay(7, r, update) * g.backSides, 0);
-    sum += reflected(1, simpleRay(1, r, update) * g.backSides, 0);
+    const unsigned w = writeIndex_;
+    const int side = view_.region == 0 ? 6 : (view_.region == 2 ? 7 : -1);
+    // Every look first, as in processFull.
+    const RayFeed front = feedRay(0, w);
+    const RayFeed back = feedRay(1, w);
+    const RayFeed sideFeed = side >= 0 ? feedRay(side, w) : RayFeed{};
+
+    double sum = simpleRay(0, front, 1.0, update) * g.front;
+    if (side >= 0) sum += reflected(side, simpleRay(side, sideFeed, r, update) * g.backSides, 0);
+    sum += reflected(1, simpleRay(1, back, r, update) * g.backSides, 0);
     sum += staticRay(0.0, update);
     double y = sum;
     for (MultiFilter& c : bodyCascades_)

@@ -52,8 +52,9 @@ template <bool Saturate> inline double MultiFilter::run(double x) noexcept
     x = flushTiny(x, kSectionGuard);
     for (Stage& s : stages_)
     {
-        // The history terms first: they are ready before x arrives, so a
-        // section adds only one multiply and one add to the cascade's chain.
+        // The history terms first: they are ready before x arrives, so each
+        // section adds one multiply, one add and its guard to the chain
+        // through the cascade.
         double y = s.b1 * s.x1 + s.b2 * s.x2 - s.a1 * s.y1 - s.a2 * s.y2 + s.b0 * x;
         y = flushTiny(y, kSectionGuard);
         if constexpr (Saturate)

@@ -2,9 +2,7 @@
 
 #include "gui/CFrame.h"
 
-AEffGUIEditor::AEffGUIEditor(AudioEffect* owner) : AEffEditor(owner)
-{
-}
+AEffGUIEditor::AEffGUIEditor(AudioEffect* owner) : AEffEditor(owner) {}
 
 bool AEffGUIEditor::open(void* parent)
 {
@@ -20,13 +18,10 @@ void AEffGUIEditor::close()
 
 void AEffGUIEditor::idle()
 {
-    if (frame)
-        frame->idle();
+    if (frame) frame->idle();
 }
 
-void AEffGUIEditor::setParameter(int32_t, float)
-{
-}
+void AEffGUIEditor::setParameter(int32_t, float) {}
 
 bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode)
 {

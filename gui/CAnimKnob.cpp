@@ -5,16 +5,16 @@
 
 #include <cstring>
 
-CAnimKnob::CAnimKnob(const CRect& viewSize, CControlListener* controlListener, int32_t controlTag, int32_t frames,
-                     CCoord frameHeight, CBitmap* strip, const CPoint& offset)
+CAnimKnob::CAnimKnob(const CRect& viewSize, CControlListener* controlListener, int32_t controlTag,
+                     int32_t frames, CCoord frameHeight, CBitmap* strip, const CPoint& offset)
     : CKnob(viewSize, controlListener, controlTag, strip, nullptr, offset)
 {
     heightOfOneImage = frameHeight;
     subPixmaps = frames;
 }
 
-CAnimKnob::CAnimKnob(const CRect& viewSize, CControlListener* controlListener, int32_t controlTag, CBitmap* strip,
-                     const CPoint& offset)
+CAnimKnob::CAnimKnob(const CRect& viewSize, CControlListener* controlListener, int32_t controlTag,
+                     CBitmap* strip, const CPoint& offset)
     : CKnob(viewSize, controlListener, controlTag, strip, nullptr, offset)
 {
     heightOfOneImage = viewSize.getHeight();
@@ -23,7 +23,8 @@ CAnimKnob::CAnimKnob(const CRect& viewSize, CControlListener* controlListener, i
 
 int CAnimKnob::frameIndex() const
 {
-    return clampFrameIndex((subPixmaps - 1) * static_cast<double>(getValueNormalized()) + 0.5, subPixmaps);
+    return clampFrameIndex((subPixmaps - 1) * static_cast<double>(getValueNormalized()) + 0.5,
+                           subPixmaps);
 }
 
 void CAnimKnob::draw(CDrawContext* context)

@@ -19,8 +19,7 @@ class CBaseObject
     void remember() { ++references; }
     void forget()
     {
-        if (--references <= 0)
-            delete this;
+        if (--references <= 0) delete this;
     }
     int32_t getNbReference() const { return references; }
 
@@ -42,13 +41,11 @@ template <class T> class SharedPointer
   public:
     explicit SharedPointer(T* object = nullptr) : ptr(object)
     {
-        if (ptr)
-            ptr->remember();
+        if (ptr) ptr->remember();
     }
     ~SharedPointer()
     {
-        if (ptr)
-            ptr->forget();
+        if (ptr) ptr->forget();
     }
     SharedPointer(const SharedPointer&) = delete;
     SharedPointer& operator=(const SharedPointer&) = delete;

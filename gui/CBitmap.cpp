@@ -17,8 +17,7 @@ struct PngReader
 cairo_status_t readPngBytes(void* closure, unsigned char* out, unsigned int length)
 {
     auto* reader = static_cast<PngReader*>(closure);
-    if (reader->size - reader->position < length)
-        return CAIRO_STATUS_READ_ERROR;
+    if (reader->size - reader->position < length) return CAIRO_STATUS_READ_ERROR;
     std::memcpy(out, reader->data + reader->position, length);
     reader->position += length;
     return CAIRO_STATUS_SUCCESS;
@@ -27,8 +26,7 @@ cairo_status_t readPngBytes(void* closure, unsigned char* out, unsigned int leng
 
 CBitmap::CBitmap(int id) : resourceId(id)
 {
-    if (const EmbeddedPng* png = findEmbeddedPng(id))
-        decode(png->data, png->size);
+    if (const EmbeddedPng* png = findEmbeddedPng(id)) decode(png->data, png->size);
 }
 
 CBitmap::CBitmap(const unsigned char* pngData, std::size_t size)
@@ -38,8 +36,7 @@ CBitmap::CBitmap(const unsigned char* pngData, std::size_t size)
 
 CBitmap::CBitmap(CCoord width, CCoord height)
 {
-    if (width < 1 || height < 1)
-        return;
+    if (width < 1 || height < 1) return;
     surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width),
                                          static_cast<int>(height));
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
@@ -51,14 +48,12 @@ CBitmap::CBitmap(CCoord width, CCoord height)
 
 CBitmap::~CBitmap()
 {
-    if (surface)
-        cairo_surface_destroy(surface);
+    if (surface) cairo_surface_destroy(surface);
 }
 
 void CBitmap::decode(const unsigned char* data, std::size_t size)
 {
-    if (!data || size == 0)
-        return;
+    if (!data || size == 0) return;
     PngReader reader{data, size, 0};
     cairo_surface_t* decoded = cairo_image_surface_create_from_png_stream(readPngBytes, &reader);
     if (cairo_surface_status(decoded) != CAIRO_STATUS_SUCCESS)
@@ -82,8 +77,7 @@ CCoord CBitmap::getHeight() const
 void CBitmap::draw(CDrawContext* context, const CRect& rect, const CPoint& offset,
                    float alpha) const
 {
-    if (!surface || !context || rect.isEmpty())
-        return;
+    if (!surface || !context || rect.isEmpty()) return;
     cairo_t* cr = context->getCairo();
     cairo_save(cr);
     cairo_rectangle(cr, rect.left, rect.top, rect.getWidth(), rect.getHeight());
@@ -101,5 +95,6 @@ void CBitmap::draw(CDrawContext* context, const CRect& rect, const CPoint& offse
 
 bool CBitmap::isTypeOf(const char* className) const
 {
-    return (className && std::strcmp(className, "CBitmap") == 0) || CBaseObject::isTypeOf(className);
+    return (className && std::strcmp(className, "CBitmap") == 0) ||
+           CBaseObject::isTypeOf(className);
 }

@@ -15,8 +15,7 @@ CControl::CControl(const CRect& viewSize, CControlListener* controlListener, int
                    CBitmap* backgroundBitmap)
     : CView(viewSize), listener(controlListener), tag(controlTag), oldValue(kNeverDrawn)
 {
-    if (backgroundBitmap)
-        setBackground(backgroundBitmap);
+    if (backgroundBitmap) setBackground(backgroundBitmap);
 }
 
 CControl::CControl(const CControl& other)
@@ -43,35 +42,29 @@ void CControl::bounceValue()
 
 bool CControl::checkDefaultValue(const CButtonState& buttons)
 {
-    if (buttons.getButtonState() != (kLButton | kControl))
-        return false;
+    if (buttons.getButtonState() != (kLButton | kControl)) return false;
     beginEdit();
     setValue(getDefaultValue());
-    if (isDirty() && listener)
-        listener->valueChanged(this);
+    if (isDirty() && listener) listener->valueChanged(this);
     endEdit();
     return true;
 }
 
 void CControl::valueChanged()
 {
-    if (listener)
-        listener->valueChanged(this);
+    if (listener) listener->valueChanged(this);
 }
 
 void CControl::beginEdit()
 {
     ++editing;
-    if (listener)
-        listener->controlBeginEdit(this);
+    if (listener) listener->controlBeginEdit(this);
 }
 
 void CControl::endEdit()
 {
-    if (editing > 0)
-        --editing;
-    if (listener)
-        listener->controlEndEdit(this);
+    if (editing > 0) --editing;
+    if (listener) listener->controlEndEdit(this);
 }
 
 bool CControl::isDirty() const
@@ -84,8 +77,7 @@ bool CControl::isDirty() const
 void CControl::setDirty(bool state)
 {
     CView::setDirty(state);
-    if (!state)
-        oldValue = getValue();
+    if (!state) oldValue = getValue();
 }
 
 void CControl::drawRect(CDrawContext* context, const CRect& updateRect)

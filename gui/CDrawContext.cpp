@@ -23,8 +23,7 @@ void CDrawContext::setSource(cairo_t* context, const CColor& c)
 
 void CDrawContext::setFont(CFontRef newFont, CCoord size, int32_t style)
 {
-    if (!newFont)
-        return;
+    if (!newFont) return;
     font = newFont;
     fontSize = size > 0 ? size : newFont->getSize();
     fontStyle = style >= 0 ? style : newFont->getStyle();
@@ -32,9 +31,10 @@ void CDrawContext::setFont(CFontRef newFont, CCoord size, int32_t style)
 
 void CDrawContext::applyFont()
 {
-    cairo_select_font_face(cr, font->getName().c_str(),
-                           (fontStyle & kItalicFace) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                           (fontStyle & kBoldFace) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_select_font_face(
+        cr, font->getName().c_str(),
+        (fontStyle & kItalicFace) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+        (fontStyle & kBoldFace) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, fontSize);
 }
 
@@ -87,16 +87,17 @@ void CDrawContext::drawLine(const CPoint& from, const CPoint& to)
     cairo_restore(cr);
 }
 
-void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign align, bool antialias)
+void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign align,
+                              bool antialias)
 {
-    if (!text || !*text || rect.isEmpty())
-        return;
+    if (!text || !*text || rect.isEmpty()) return;
     cairo_save(cr);
     cairo_rectangle(cr, rect.left, rect.top, rect.getWidth(), rect.getHeight());
     cairo_clip(cr);
     applyFont();
     cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_set_antialias(options,
+                                     antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
     cairo_set_font_options(cr, options);
     cairo_font_options_destroy(options);
 
@@ -109,7 +110,8 @@ void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign
         x = rect.left + (rect.getWidth() - textExtents.x_advance) / 2;
     else if (align == kRightText)
         x = rect.right - textExtents.x_advance;
-    const double baseline = rect.top + (rect.getHeight() + fontExtents.ascent - fontExtents.descent) / 2;
+    const double baseline =
+        rect.top + (rect.getHeight() + fontExtents.ascent - fontExtents.descent) / 2;
     setSource(cr, fontColor);
     cairo_move_to(cr, x, baseline);
     cairo_show_text(cr, text);
@@ -118,8 +120,7 @@ void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign
 
 CCoord CDrawContext::getStringWidth(const char* text)
 {
-    if (!text || !*text)
-        return 0;
+    if (!text || !*text) return 0;
     cairo_save(cr);
     applyFont();
     cairo_text_extents_t extents;
@@ -130,5 +131,6 @@ CCoord CDrawContext::getStringWidth(const char* text)
 
 bool CDrawContext::isTypeOf(const char* className) const
 {
-    return (className && std::strcmp(className, "CDrawContext") == 0) || CBaseObject::isTypeOf(className);
+    return (className && std::strcmp(className, "CDrawContext") == 0) ||
+           CBaseObject::isTypeOf(className);
 }

@@ -7,7 +7,10 @@
 class CFileExtension
 {
   public:
-    CFileExtension(const char* desc, const char* ext) : description(desc ? desc : ""), extension(ext ? ext : "") {}
+    CFileExtension(const char* desc, const char* ext)
+        : description(desc ? desc : ""), extension(ext ? ext : "")
+    {
+    }
     const std::string& getDescription() const { return description; }
     const std::string& getExtension() const { return extension; }
 

@@ -9,7 +9,8 @@ CFontDesc::CFontDesc(const char* fontName, CCoord fontSize, int32_t fontStyle)
 
 bool CFontDesc::isTypeOf(const char* className) const
 {
-    return (className && std::strcmp(className, "CFontDesc") == 0) || CBaseObject::isTypeOf(className);
+    return (className && std::strcmp(className, "CFontDesc") == 0) ||
+           CBaseObject::isTypeOf(className);
 }
 
 namespace

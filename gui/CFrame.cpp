@@ -58,8 +58,7 @@ bool isHandled(CMouseEventResult result)
 CFrame::CFrame(const CRect& frameSize, void* systemWindow, IEditor* frameEditor)
     : CViewContainer(frameSize), editor(frameEditor)
 {
-    if (systemWindow)
-        platform = createPlatformFrame(this, frameSize, systemWindow);
+    if (systemWindow) platform = createPlatformFrame(this, frameSize, systemWindow);
     invalidRect(frameSize);
 }
 
@@ -79,8 +78,7 @@ CFrame::~CFrame()
 
 void CFrame::close()
 {
-    if (closed)
-        return;
+    if (closed) return;
     closed = true;
     for (IIdleClient* client : std::vector<IIdleClient*>(idleClients))
         client->onFrameClosing();
@@ -95,11 +93,9 @@ void CFrame::close()
 
 void CFrame::idle()
 {
-    if (closed)
-        return;
+    if (closed) return;
     SharedPointer<CFrame> keep(this);
-    if (platform)
-        platform->processEvents();
+    if (platform) platform->processEvents();
     for (IIdleClient* client : std::vector<IIdleClient*>(idleClients))
     {
         if (std::find(idleClients.begin(), idleClients.end(), client) != idleClients.end())
@@ -109,8 +105,7 @@ void CFrame::idle()
     if (platform && !closed)
     {
         const std::vector<CRect> rects = takeUpdateRegion();
-        if (!rects.empty())
-            platform->paint(rects);
+        if (!rects.empty()) platform->paint(rects);
     }
 }
 
@@ -118,23 +113,20 @@ void CFrame::invalidRect(const CRect& rect)
 {
     CRect r = rect;
     r.bound(size);
-    if (!r.isEmpty())
-        invalidRects.push_back(r);
+    if (!r.isEmpty()) invalidRects.push_back(r);
 }
 
 std::vector<CRect> CFrame::takeUpdateRegion()
 {
     std::vector<CRect> rects;
     rects.swap(invalidRects);
-    if (CView::isDirty())
-        rects.push_back(size);
+    if (CView::isDirty()) rects.push_back(size);
     std::vector<CRect> dirty;
     collectDirtyRects(dirty);
     for (CRect r : dirty)
     {
         r.bound(size);
-        if (!r.isEmpty())
-            rects.push_back(r);
+        if (!r.isEmpty()) rects.push_back(r);
     }
     mergeRects(rects);
     return rects;
@@ -143,18 +135,15 @@ std::vector<CRect> CFrame::takeUpdateRegion()
 void CFrame::collectDirtyRects(std::vector<CRect>& out) const
 {
     CViewContainer::collectDirtyRects(out);
-    if (!modalView)
-        return;
+    if (!modalView) return;
     if (auto* container = dynamic_cast<CViewContainer*>(modalView))
         container->collectDirtyRects(out);
-    if (modalView->isDirty())
-        out.push_back(modalView->getViewSize());
+    if (modalView->isDirty()) out.push_back(modalView->getViewSize());
 }
 
 void CFrame::setModalView(CView* view)
 {
-    if (view == modalView)
-        return;
+    if (view == modalView) return;
     if (modalView)
     {
         CView* old = modalView;
@@ -187,8 +176,7 @@ void CFrame::releasePending()
 
 void CFrame::setFocusView(CView* view)
 {
-    if (view == focusView)
-        return;
+    if (view == focusView) return;
     CView* old = focusView;
     focusView = view;
     if (old)
@@ -196,8 +184,7 @@ void CFrame::setFocusView(CView* view)
         SharedPointer<CView> hold(old);
         old->looseFocus();
     }
-    if (focusView == view && view)
-        view->takeFocus();
+    if (focusView == view && view) view->takeFocus();
 }
 
 int32_t CFrame::getKnobMode() const
@@ -213,17 +200,15 @@ void CFrame::registerIdleClient(IIdleClient* client)
 
 void CFrame::unregisterIdleClient(IIdleClient* client)
 {
-    idleClients.erase(std::remove(idleClients.begin(), idleClients.end(), client), idleClients.end());
+    idleClients.erase(std::remove(idleClients.begin(), idleClients.end(), client),
+                      idleClients.end());
 }
 
 void CFrame::onViewRemoved(CView* view)
 {
-    if (focusView == view)
-        focusView = nullptr;
-    if (hoverView == view)
-        hoverView = nullptr;
-    if (mouseDownView == view)
-        mouseDownView = nullptr;
+    if (focusView == view) focusView = nullptr;
+    if (hoverView == view) hoverView = nullptr;
+    if (mouseDownView == view) mouseDownView = nullptr;
 }
 
 void CFrame::candidatesAt(const CPoint& where, std::vector<CView*>& out) const
@@ -246,8 +231,7 @@ void CFrame::updateHover(CPoint& where, const CButtonState& buttons)
     std::vector<CView*> views;
     candidatesAt(where, views);
     CView* top = views.empty() ? nullptr : views.front();
-    if (top == hoverView)
-        return;
+    if (top == hoverView) return;
     if (CView* old = hoverView)
     {
         hoverView = nullptr;
@@ -266,33 +250,27 @@ void CFrame::updateHover(CPoint& where, const CButtonState& buttons)
 
 CMouseEventResult CFrame::platformOnMouseDown(CPoint& where, const CButtonState& buttons)
 {
-    if (closed || inputBlocks > 0)
-        return kMouseEventNotHandled;
+    if (closed || inputBlocks > 0) return kMouseEventNotHandled;
     SharedPointer<CFrame> keep(this);
     mouseDownView = nullptr;
     std::vector<CView*> views;
     candidatesAt(where, views);
     // A click elsewhere ends the focused view's edit before the clicked view
     // acts, so the edit's listener call comes first.
-    if (focusView && (views.empty() || views.front() != focusView))
-        setFocusView(nullptr);
+    if (focusView && (views.empty() || views.front() != focusView)) setFocusView(nullptr);
     CMouseEventResult result = kMouseEventNotHandled;
     for (CView* view : views)
     {
-        if (!view->isAttached() && view != modalView)
-            continue;  // an earlier handler removed it
+        if (!view->isAttached() && view != modalView) continue; // an earlier handler removed it
         SharedPointer<CView> hold(view);
         CPoint p = where;
         const CMouseEventResult r = view->onMouseDown(p, buttons);
-        if (!isHandled(r))
-            continue;
+        if (!isHandled(r)) continue;
         result = r;
         if (view->isAttached() && !closed)
         {
-            if (r == kMouseEventHandled)
-                mouseDownView = view;
-            if (view->wantsFocus())
-                setFocusView(view);
+            if (r == kMouseEventHandled) mouseDownView = view;
+            if (view->wantsFocus()) setFocusView(view);
         }
         break;
     }
@@ -302,8 +280,7 @@ CMouseEventResult CFrame::platformOnMouseDown(CPoint& where, const CButtonState&
 
 CMouseEventResult CFrame::platformOnMouseUp(CPoint& where, const CButtonState& buttons)
 {
-    if (closed)
-        return kMouseEventNotHandled;
+    if (closed) return kMouseEventNotHandled;
     SharedPointer<CFrame> keep(this);
     CMouseEventResult result = kMouseEventNotHandled;
     if (CView* view = mouseDownView)
@@ -313,16 +290,14 @@ CMouseEventResult CFrame::platformOnMouseUp(CPoint& where, const CButtonState& b
         CPoint p = where;
         result = view->onMouseUp(p, buttons);
     }
-    if (!closed && inputBlocks == 0)
-        updateHover(where, buttons);
+    if (!closed && inputBlocks == 0) updateHover(where, buttons);
     releasePending();
     return result;
 }
 
 CMouseEventResult CFrame::platformOnMouseMoved(CPoint& where, const CButtonState& buttons)
 {
-    if (closed || inputBlocks > 0)
-        return kMouseEventNotHandled;
+    if (closed || inputBlocks > 0) return kMouseEventNotHandled;
     SharedPointer<CFrame> keep(this);
     CMouseEventResult result = kMouseEventNotHandled;
     if (CView* view = mouseDownView)
@@ -349,8 +324,7 @@ CMouseEventResult CFrame::platformOnMouseMoved(CPoint& where, const CButtonState
 
 CMouseEventResult CFrame::platformOnMouseExited(CPoint& where, const CButtonState& buttons)
 {
-    if (closed)
-        return kMouseEventNotHandled;
+    if (closed) return kMouseEventNotHandled;
     SharedPointer<CFrame> keep(this);
     if (CView* old = hoverView)
     {
@@ -365,16 +339,14 @@ CMouseEventResult CFrame::platformOnMouseExited(CPoint& where, const CButtonStat
 
 bool CFrame::platformOnWheel(const CPoint& where, float distance, const CButtonState& buttons)
 {
-    if (closed || inputBlocks > 0)
-        return false;
+    if (closed || inputBlocks > 0) return false;
     SharedPointer<CFrame> keep(this);
     std::vector<CView*> views;
     candidatesAt(where, views);
     bool used = false;
     for (CView* view : views)
     {
-        if (!view->isAttached())
-            continue;
+        if (!view->isAttached()) continue;
         SharedPointer<CView> hold(view);
         if (view->onWheel(where, distance, buttons))
         {
@@ -388,8 +360,7 @@ bool CFrame::platformOnWheel(const CPoint& where, float distance, const CButtonS
 
 int32_t CFrame::platformOnKeyDown(VstKeyCode& keyCode)
 {
-    if (closed || inputBlocks > 0 || !focusView)
-        return -1;
+    if (closed || inputBlocks > 0 || !focusView) return -1;
     SharedPointer<CFrame> keep(this);
     SharedPointer<CView> hold(focusView);
     const int32_t result = hold->onKeyDown(keyCode);
@@ -399,8 +370,7 @@ int32_t CFrame::platformOnKeyDown(VstKeyCode& keyCode)
 
 int32_t CFrame::platformOnKeyUp(VstKeyCode& keyCode)
 {
-    if (closed || inputBlocks > 0 || !focusView)
-        return -1;
+    if (closed || inputBlocks > 0 || !focusView) return -1;
     SharedPointer<CFrame> keep(this);
     SharedPointer<CView> hold(focusView);
     const int32_t result = hold->onKeyUp(keyCode);
@@ -415,8 +385,7 @@ void CFrame::platformDrawRect(CDrawContext* context, const CRect& rect)
 
 void CFrame::drawOverlay(CDrawContext* context, const CRect& rect)
 {
-    if (!modalView || !modalView->isVisible() || !modalView->checkUpdate(rect))
-        return;
+    if (!modalView || !modalView->isVisible() || !modalView->checkUpdate(rect)) return;
     CRect area = modalView->getViewSize();
     area.bound(rect);
     context->setClipRect(area);
@@ -425,5 +394,6 @@ void CFrame::drawOverlay(CDrawContext* context, const CRect& rect)
 
 bool CFrame::isTypeOf(const char* className) const
 {
-    return (className && std::strcmp(className, "CFrame") == 0) || CViewContainer::isTypeOf(className);
+    return (className && std::strcmp(className, "CFrame") == 0) ||
+           CViewContainer::isTypeOf(className);
 }

@@ -6,8 +6,9 @@
 #include <cmath>
 #include <cstring>
 
-CKickButton::CKickButton(const CRect& viewSize, CControlListener* controlListener, int32_t controlTag,
-                         CCoord frameHeight, CBitmap* strip, const CPoint& offset)
+CKickButton::CKickButton(const CRect& viewSize, CControlListener* controlListener,
+                         int32_t controlTag, CCoord frameHeight, CBitmap* strip,
+                         const CPoint& offset)
     : CControl(viewSize, controlListener, controlTag, strip)
 {
     backOffset = offset;
@@ -16,16 +17,17 @@ CKickButton::CKickButton(const CRect& viewSize, CControlListener* controlListene
     setValue(vmin);
 }
 
-CKickButton::CKickButton(const CRect& viewSize, CControlListener* controlListener, int32_t controlTag,
-                         CBitmap* strip, const CPoint& offset)
-    : CKickButton(viewSize, controlListener, controlTag, strip ? std::floor(strip->getHeight() / 2) : 0, strip,
-                  offset)
+CKickButton::CKickButton(const CRect& viewSize, CControlListener* controlListener,
+                         int32_t controlTag, CBitmap* strip, const CPoint& offset)
+    : CKickButton(viewSize, controlListener, controlTag,
+                  strip ? std::floor(strip->getHeight() / 2) : 0, strip, offset)
 {
 }
 
 void CKickButton::drawFrame(CDrawContext* context, int frame)
 {
-    drawStripFrame(context, background, size, clampFrameIndex(frame, subPixmaps), heightOfOneImage, backOffset);
+    drawStripFrame(context, background, size, clampFrameIndex(frame, subPixmaps), heightOfOneImage,
+                   backOffset);
 }
 
 void CKickButton::draw(CDrawContext* context)
@@ -36,8 +38,7 @@ void CKickButton::draw(CDrawContext* context)
 
 CMouseEventResult CKickButton::onMouseDown(CPoint& where, const CButtonState& buttons)
 {
-    if (!(buttons & kLButton))
-        return kMouseEventNotHandled;
+    if (!(buttons & kLButton)) return kMouseEventNotHandled;
     beginEdit();
     return onMouseMoved(where, buttons);
 }
@@ -47,8 +48,7 @@ CMouseEventResult CKickButton::onMouseMoved(CPoint& where, const CButtonState& b
     if (buttons & kLButton)
     {
         setValue(size.pointInside(where) ? vmax : vmin);
-        if (isDirty())
-            invalid();
+        if (isDirty()) invalid();
     }
     return kMouseEventHandled;
 }
@@ -71,8 +71,7 @@ CMouseEventResult CKickButton::onMouseUp(CPoint&, const CButtonState&)
     }
     setValue(vmin);
     valueChanged();
-    if (isDirty())
-        invalid();
+    if (isDirty()) invalid();
     endEdit();
     return kMouseEventHandled;
 }
@@ -94,8 +93,7 @@ int32_t CKickButton::onKeyDown(VstKeyCode& keyCode)
 
 int32_t CKickButton::onKeyUp(VstKeyCode& keyCode)
 {
-    if (!keyHeld || (keyCode.virt != VKEY_RETURN && keyCode.virt != VKEY_ENTER))
-        return -1;
+    if (!keyHeld || (keyCode.virt != VKEY_RETURN && keyCode.virt != VKEY_ENTER)) return -1;
     keyHeld = false;
     setValue(vmin);
     invalid();
@@ -106,5 +104,6 @@ int32_t CKickButton::onKeyUp(VstKeyCode& keyCode)
 
 bool CKickButton::isTypeOf(const char* className) const
 {
-    return (className && std::strcmp(className, "CKickButton") == 0) || CControl::isTypeOf(className);
+    return (className && std::strcmp(className, "CKickButton") == 0) ||
+           CControl::isTypeOf(className);
 }

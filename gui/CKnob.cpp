@@ -15,40 +15,37 @@ constexpr float kDefaultStartAngle = 3.0f * std::numbers::pi_v<float> / 4.0f;
 constexpr float kDefaultRangeAngle = 3.0f * std::numbers::pi_v<float> / 2.0f;
 } // namespace
 
-CKnob::CKnob(const CRect& viewSize, CControlListener* controlListener, int32_t controlTag, CBitmap* backgroundBitmap,
-             CBitmap* handleBitmap, const CPoint& offset)
+CKnob::CKnob(const CRect& viewSize, CControlListener* controlListener, int32_t controlTag,
+             CBitmap* backgroundBitmap, CBitmap* handleBitmap, const CPoint& offset)
     : CControl(viewSize, controlListener, controlTag, backgroundBitmap), handle(handleBitmap),
       startAngle(kDefaultStartAngle), rangeAngle(kDefaultRangeAngle)
 {
     backOffset = offset;
     wheelInc = 0.01f;
-    if (handle)
-        handle->remember();
+    if (handle) handle->remember();
 }
 
 CKnob::CKnob(const CKnob& other)
-    : CControl(other), handle(other.handle), zoomFactor(other.zoomFactor), startAngle(other.startAngle),
-      rangeAngle(other.rangeAngle), linearRange(other.linearRange)
+    : CControl(other), handle(other.handle), zoomFactor(other.zoomFactor),
+      startAngle(other.startAngle), rangeAngle(other.rangeAngle), linearRange(other.linearRange)
 {
-    if (handle)
-        handle->remember();
+    if (handle) handle->remember();
 }
 
 CKnob::~CKnob()
 {
-    if (handle)
-        handle->forget();
+    if (handle) handle->forget();
 }
 
 void CKnob::draw(CDrawContext* context)
 {
-    if (background)
-        background->draw(context, size, backOffset);
+    if (background) background->draw(context, size, backOffset);
     const double angle = startAngle + getValueNormalized() * rangeAngle;
     const double cx = size.left + size.getWidth() / 2;
     const double cy = size.top + size.getHeight() / 2;
     const double radius = std::min(size.getWidth(), size.getHeight()) / 2 - 2;
-    context->drawLine(CPoint(cx, cy), CPoint(cx + radius * std::cos(angle), cy + radius * std::sin(angle)));
+    context->drawLine(CPoint(cx, cy),
+                      CPoint(cx + radius * std::cos(angle), cy + radius * std::sin(angle)));
     setDirty(false);
 }
 
@@ -74,8 +71,7 @@ CCoord CKnob::dragRange(const CButtonState& buttons) const
 
 CMouseEventResult CKnob::onMouseDown(CPoint& where, const CButtonState& buttons)
 {
-    if (!(buttons & kLButton))
-        return kMouseEventNotHandled;
+    if (!(buttons & kLButton)) return kMouseEventNotHandled;
     beginEdit();
     if (checkDefaultValue(buttons))
     {
@@ -89,8 +85,7 @@ CMouseEventResult CKnob::onMouseDown(CPoint& where, const CButtonState& buttons)
     dragButtons = buttons;
     valuePerPixel = static_cast<float>((vmax - vmin) / dragRange(buttons));
     lastAngleValue = valueFromPoint(where);
-    if (dragMode == kCircularMode)
-        return onMouseMoved(where, buttons);
+    if (dragMode == kCircularMode) return onMouseMoved(where, buttons);
     return kMouseEventHandled;
 }
 
@@ -102,11 +97,11 @@ CMouseEventResult CKnob::onMouseUp(CPoint&, const CButtonState&)
 
 CMouseEventResult CKnob::onMouseMoved(CPoint& where, const CButtonState& buttons)
 {
-    if (!(buttons & kLButton))
-        return kMouseEventHandled;
+    if (!(buttons & kLButton)) return kMouseEventHandled;
     if (dragMode == kLinearMode)
     {
-        const float distance = static_cast<float>((where.x - firstPoint.x) + (firstPoint.y - where.y));
+        const float distance =
+            static_cast<float>((where.x - firstPoint.x) + (firstPoint.y - where.y));
         if (buttons != dragButtons)
         {
             // Re-base so the value under the pointer does not jump when Shift
@@ -122,8 +117,7 @@ CMouseEventResult CKnob::onMouseMoved(CPoint& where, const CButtonState& buttons
     {
         const float now = valueFromPoint(where);
         float step = now - lastAngleValue;
-        if (buttons & kShift)
-            step /= zoomFactor;
+        if (buttons & kShift) step /= zoomFactor;
         lastAngleValue = now;
         setValue(getValue() + step);
     }
@@ -141,8 +135,7 @@ CMouseEventResult CKnob::onMouseMoved(CPoint& where, const CButtonState& buttons
 bool CKnob::onWheel(const CPoint&, float distance, const CButtonState& buttons)
 {
     float step = distance * wheelInc;
-    if (buttons & kShift)
-        step /= zoomFactor;
+    if (buttons & kShift) step /= zoomFactor;
     setValue(getValue() + step);
     bounceValue();
     if (isDirty())
@@ -157,19 +150,22 @@ bool CKnob::onWheel(const CPoint&, float distance, const CButtonState& buttons)
 
 int32_t CKnob::onKeyDown(VstKeyCode& keyCode)
 {
-    if (keyCode.modifier & ~MODIFIER_SHIFT)
-        return -1;
+    if (keyCode.modifier & ~MODIFIER_SHIFT) return -1;
     float step = 0;
     switch (keyCode.virt)
     {
     case VKEY_UP:
-    case VKEY_RIGHT: step = wheelInc; break;
+    case VKEY_RIGHT:
+        step = wheelInc;
+        break;
     case VKEY_DOWN:
-    case VKEY_LEFT: step = -wheelInc; break;
-    default: return -1;
+    case VKEY_LEFT:
+        step = -wheelInc;
+        break;
+    default:
+        return -1;
     }
-    if (keyCode.modifier & MODIFIER_SHIFT)
-        step /= zoomFactor;
+    if (keyCode.modifier & MODIFIER_SHIFT) step /= zoomFactor;
     setValue(getValue() + step);
     bounceValue();
     if (isDirty())

@@ -5,8 +5,9 @@
 
 #include <cstring>
 
-CMovieBitmap::CMovieBitmap(const CRect& viewSize, CControlListener* controlListener, int32_t controlTag,
-                           int32_t frames, CCoord frameHeight, CBitmap* strip, const CPoint& offset)
+CMovieBitmap::CMovieBitmap(const CRect& viewSize, CControlListener* controlListener,
+                           int32_t controlTag, int32_t frames, CCoord frameHeight, CBitmap* strip,
+                           const CPoint& offset)
     : CControl(viewSize, controlListener, controlTag, strip)
 {
     backOffset = offset;
@@ -15,17 +16,18 @@ CMovieBitmap::CMovieBitmap(const CRect& viewSize, CControlListener* controlListe
     setMouseEnabled(false);
 }
 
-CMovieBitmap::CMovieBitmap(const CRect& viewSize, CControlListener* controlListener, int32_t controlTag,
-                           CBitmap* strip, const CPoint& offset)
+CMovieBitmap::CMovieBitmap(const CRect& viewSize, CControlListener* controlListener,
+                           int32_t controlTag, CBitmap* strip, const CPoint& offset)
     : CMovieBitmap(viewSize, controlListener, controlTag,
-                   strip ? stripFrameCount(strip->getHeight(), viewSize.getHeight()) : 0, viewSize.getHeight(), strip,
-                   offset)
+                   strip ? stripFrameCount(strip->getHeight(), viewSize.getHeight()) : 0,
+                   viewSize.getHeight(), strip, offset)
 {
 }
 
 int CMovieBitmap::frameIndex() const
 {
-    return clampFrameIndex((subPixmaps - 1) * static_cast<double>(getValueNormalized()) + 0.5, subPixmaps);
+    return clampFrameIndex((subPixmaps - 1) * static_cast<double>(getValueNormalized()) + 0.5,
+                           subPixmaps);
 }
 
 void CMovieBitmap::draw(CDrawContext* context)
@@ -36,5 +38,6 @@ void CMovieBitmap::draw(CDrawContext* context)
 
 bool CMovieBitmap::isTypeOf(const char* className) const
 {
-    return (className && std::strcmp(className, "CMovieBitmap") == 0) || CControl::isTypeOf(className);
+    return (className && std::strcmp(className, "CMovieBitmap") == 0) ||
+           CControl::isTypeOf(className);
 }

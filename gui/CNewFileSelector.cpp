@@ -33,11 +33,10 @@ bool inPath(const char* name)
     while (start <= dirs.size())
     {
         const size_t end = dirs.find(':', start);
-        const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!dir.empty() && isExecutable(dir + "/" + name))
-            return true;
-        if (end == std::string::npos)
-            break;
+        const std::string dir =
+            dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!dir.empty() && isExecutable(dir + "/" + name)) return true;
+        if (end == std::string::npos) break;
         start = end + 1;
     }
     return false;
@@ -47,12 +46,9 @@ std::string defaultProgram()
 {
     const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
     const bool kde = desktop && std::strstr(desktop, "KDE");
-    if (kde && inPath("kdialog"))
-        return "kdialog";
-    if (inPath("zenity"))
-        return "zenity";
-    if (inPath("kdialog"))
-        return "kdialog";
+    if (kde && inPath("kdialog")) return "kdialog";
+    if (inPath("zenity")) return "zenity";
+    if (inPath("kdialog")) return "kdialog";
     return {};
 }
 
@@ -94,8 +90,7 @@ std::vector<std::string> CNewFileSelector::dialogCommand() const
     std::string start = initialDirectory;
     if (style == kSelectSaveFile && !defaultSaveName.empty())
     {
-        if (!start.empty() && !endsWith(start, "/"))
-            start += '/';
+        if (!start.empty() && !endsWith(start, "/")) start += '/';
         start += defaultSaveName;
     }
     const bool kdialog = endsWith(dialogProgram, "kdialog");
@@ -103,40 +98,36 @@ std::vector<std::string> CNewFileSelector::dialogCommand() const
     {
         std::string filter;
         for (const CFileExtension& e : extensions)
-            filter += (filter.empty() ? "" : "\n") + e.getDescription() + " (*." + e.getExtension() + ")";
+            filter +=
+                (filter.empty() ? "" : "\n") + e.getDescription() + " (*." + e.getExtension() + ")";
         if (!title.empty())
         {
             args.push_back("--title");
             args.push_back(title);
         }
-        args.push_back(style == kSelectDirectory ? "--getexistingdirectory"
+        args.push_back(style == kSelectDirectory  ? "--getexistingdirectory"
                        : style == kSelectSaveFile ? "--getsavefilename"
                                                   : "--getopenfilename");
         args.push_back(start.empty() ? "." : start);
-        if (style != kSelectDirectory && !filter.empty())
-            args.push_back(filter);
+        if (style != kSelectDirectory && !filter.empty()) args.push_back(filter);
         return args;
     }
     args.push_back("--file-selection");
-    if (!title.empty())
-        args.push_back("--title=" + title);
-    if (style == kSelectSaveFile)
-        args.push_back("--save");
-    if (style == kSelectDirectory)
-        args.push_back("--directory");
+    if (!title.empty()) args.push_back("--title=" + title);
+    if (style == kSelectSaveFile) args.push_back("--save");
+    if (style == kSelectDirectory) args.push_back("--directory");
     if (!start.empty())
     {
         // zenity opens a folder given with a trailing slash rather than
         // selecting it as a file name.
-        if (style != kSelectSaveFile && !endsWith(start, "/"))
-            start += '/';
+        if (style != kSelectSaveFile && !endsWith(start, "/")) start += '/';
         args.push_back("--filename=" + start);
     }
     if (style != kSelectDirectory && !extensions.empty())
     {
         for (const CFileExtension& e : extensions)
-            args.push_back("--file-filter=" + e.getDescription() + " (*." + e.getExtension() + ") | *." +
-                           e.getExtension());
+            args.push_back("--file-filter=" + e.getDescription() + " (*." + e.getExtension() +
+                           ") | *." + e.getExtension());
         args.push_back("--file-filter=All files | *");
     }
     return args;
@@ -144,13 +135,11 @@ std::vector<std::string> CNewFileSelector::dialogCommand() const
 
 bool CNewFileSelector::start()
 {
-    if (child > 0 || dialogProgram.empty())
-        return false;
+    if (child > 0 || dialogProgram.empty()) return false;
     selected.clear();
     output.clear();
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        return false;
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -177,8 +166,7 @@ bool CNewFileSelector::start()
 
 bool CNewFileSelector::poll()
 {
-    if (child <= 0)
-        return true;
+    if (child <= 0) return true;
     char buffer[512];
     for (;;)
     {
@@ -192,8 +180,7 @@ bool CNewFileSelector::poll()
     }
     int status = 0;
     const pid_t done = waitpid(child, &status, WNOHANG);
-    if (done == 0)
-        return false;
+    if (done == 0) return false;
     // Output written just before exit may still sit in the pipe.
     for (ssize_t n; (n = read(outputFd, buffer, sizeof buffer)) > 0;)
         output.append(buffer, static_cast<size_t>(n));
@@ -202,8 +189,7 @@ bool CNewFileSelector::poll()
     child = 0;
     const size_t line = output.find('\n');
     const std::string path = output.substr(0, line);
-    if (done > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 && !path.empty())
-        selected = path;
+    if (done > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 && !path.empty()) selected = path;
     return true;
 }
 
@@ -227,57 +213,47 @@ void CNewFileSelector::stop()
 
 bool CNewFileSelector::runModal()
 {
-    if (!start())
-        return false;
+    if (!start()) return false;
     SharedPointer<CNewFileSelector> hold(this);
     SharedPointer<CFrame> keepFrame(frame);
-    if (frame)
-        frame->blockInput(true);
+    if (frame) frame->blockInput(true);
     while (!poll())
     {
-        if (frame)
-            frame->idle();
+        if (frame) frame->idle();
         pollfd wait{outputFd, POLLIN, 0};
         ::poll(&wait, 1, kServeIntervalMs);
     }
-    if (frame)
-        frame->blockInput(false);
+    if (frame) frame->blockInput(false);
     return !selected.empty();
 }
 
 bool CNewFileSelector::run(Callback callback)
 {
-    if (!frame || !start())
-        return false;
+    if (!frame || !start()) return false;
     pending = std::move(callback);
-    remember();  // given back in finishAsync
-    if (frame)
-        frame->registerIdleClient(this);
+    remember(); // given back in finishAsync
+    if (frame) frame->registerIdleClient(this);
     return true;
 }
 
 void CNewFileSelector::onIdle()
 {
-    if (poll())
-        finishAsync();
+    if (poll()) finishAsync();
 }
 
 void CNewFileSelector::finishAsync()
 {
-    if (frame)
-        frame->unregisterIdleClient(this);
+    if (frame) frame->unregisterIdleClient(this);
     Callback callback = std::move(pending);
     pending = nullptr;
-    if (callback)
-        callback(this, !selected.empty());
+    if (callback) callback(this, !selected.empty());
     forget();
 }
 
 void CNewFileSelector::onFrameClosing()
 {
     stop();
-    if (frame)
-        frame->unregisterIdleClient(this);
+    if (frame) frame->unregisterIdleClient(this);
     frame = nullptr;
     pending = nullptr;
     forget();

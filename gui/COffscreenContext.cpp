@@ -30,7 +30,8 @@ COffscreenContext::COffscreenContext(CFrame*, CCoord w, CCoord h, const CColor& 
 {
 }
 
-COffscreenContext::COffscreenContext(cairo_surface_t* image, CCoord w, CCoord h, const CColor& background)
+COffscreenContext::COffscreenContext(cairo_surface_t* image, CCoord w, CCoord h,
+                                     const CColor& background)
     : CDrawContext(OwnedCairo{makeCairo(image)}.cr), surface(image), width(w), height(h)
 {
     // CDrawContext took its own reference on the cairo context above; the
@@ -38,8 +39,8 @@ COffscreenContext::COffscreenContext(cairo_surface_t* image, CCoord w, CCoord h,
     cairo_t* cr = getCairo();
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr, background.red / 255.0, background.green / 255.0, background.blue / 255.0,
-                          background.alpha / 255.0);
+    cairo_set_source_rgba(cr, background.red / 255.0, background.green / 255.0,
+                          background.blue / 255.0, background.alpha / 255.0);
     cairo_paint(cr);
     cairo_restore(cr);
 }
@@ -56,8 +57,7 @@ void COffscreenContext::endDraw()
 
 void COffscreenContext::copyFrom(CDrawContext* dest, const CRect& destRect, const CPoint& srcOffset)
 {
-    if (!dest || destRect.isEmpty())
-        return;
+    if (!dest || destRect.isEmpty()) return;
     cairo_surface_flush(surface);
     cairo_t* cr = dest->getCairo();
     cairo_save(cr);
@@ -74,11 +74,13 @@ CColor COffscreenContext::getPixel(int x, int y)
     if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(surface) ||
         y >= cairo_image_surface_get_height(surface))
         return kTransparentCColor;
-    const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    const unsigned char* row =
+        cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
     uint32_t argb = 0;
     std::memcpy(&argb, row + 4 * x, sizeof argb);
     const uint32_t a = argb >> 24;
-    auto unpremultiply = [a](uint32_t c) -> uint8_t { return a ? static_cast<uint8_t>((c * 255 + a / 2) / a) : 0; };
+    auto unpremultiply = [a](uint32_t c) -> uint8_t
+    { return a ? static_cast<uint8_t>((c * 255 + a / 2) / a) : 0; };
     return CColor{unpremultiply((argb >> 16) & 0xff), unpremultiply((argb >> 8) & 0xff),
                   unpremultiply(argb & 0xff), static_cast<uint8_t>(a)};
 }
@@ -91,5 +93,6 @@ bool COffscreenContext::writePng(const char* path)
 
 bool COffscreenContext::isTypeOf(const char* className) const
 {
-    return (className && std::strcmp(className, "COffscreenContext") == 0) || CDrawContext::isTypeOf(className);
+    return (className && std::strcmp(className, "COffscreenContext") == 0) ||
+           CDrawContext::isTypeOf(className);
 }

@@ -32,7 +32,8 @@ class COffscreenContext : public CDrawContext
     bool isTypeOf(const char* className) const override;
 
   private:
-    COffscreenContext(cairo_surface_t* surface, CCoord width, CCoord height, const CColor& background);
+    COffscreenContext(cairo_surface_t* surface, CCoord width, CCoord height,
+                      const CColor& background);
 
     cairo_surface_t* surface;
     CCoord width;

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-COnOffButton::COnOffButton(const CRect& viewSize, CControlListener* controlListener, int32_t controlTag,
-                           CBitmap* strip, int32_t buttonStyle)
+COnOffButton::COnOffButton(const CRect& viewSize, CControlListener* controlListener,
+                           int32_t controlTag, CBitmap* strip, int32_t buttonStyle)
     : CControl(viewSize, controlListener, controlTag, strip), style(buttonStyle)
 {
 }
@@ -19,8 +19,7 @@ int COnOffButton::frameIndex() const
 
 void COnOffButton::drawFrame(CDrawContext* context, int frame)
 {
-    if (!background)
-        return;
+    if (!background) return;
     const CCoord half = std::floor(background->getHeight() / 2);
     drawStripFrame(context, background, size, clampFrameIndex(frame, 2), half, backOffset);
 }
@@ -42,8 +41,7 @@ void COnOffButton::toggle()
 
 CMouseEventResult COnOffButton::onMouseDown(CPoint&, const CButtonState& buttons)
 {
-    if (!(buttons & kLButton))
-        return kMouseEventNotHandled;
+    if (!(buttons & kLButton)) return kMouseEventNotHandled;
     toggle();
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }
@@ -58,5 +56,6 @@ int32_t COnOffButton::onKeyDown(VstKeyCode& keyCode)
 
 bool COnOffButton::isTypeOf(const char* className) const
 {
-    return (className && std::strcmp(className, "COnOffButton") == 0) || CControl::isTypeOf(className);
+    return (className && std::strcmp(className, "COnOffButton") == 0) ||
+           CControl::isTypeOf(className);
 }

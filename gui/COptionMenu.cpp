@@ -20,15 +20,15 @@ constexpr CColor kPopupText{24, 24, 24, 255};
 constexpr CColor kPopupLine{96, 96, 96, 255};
 } // namespace
 
-COptionMenu::COptionMenu(const CRect& viewSize, CControlListener* controlListener, int32_t controlTag,
-                         CBitmap* backgroundBitmap, CBitmap* clickBitmap, int32_t menuStyle)
+COptionMenu::COptionMenu(const CRect& viewSize, CControlListener* controlListener,
+                         int32_t controlTag, CBitmap* backgroundBitmap, CBitmap* clickBitmap,
+                         int32_t menuStyle)
     : CParamDisplay(viewSize, backgroundBitmap, menuStyle), bgWhenClick(clickBitmap)
 {
     listener = controlListener;
     tag = controlTag;
     setMouseEnabled(true);
-    if (bgWhenClick)
-        bgWhenClick->remember();
+    if (bgWhenClick) bgWhenClick->remember();
     setValue(-1.0f);
     vmin = -1.0f;
     vmax = 0.0f;
@@ -37,8 +37,7 @@ COptionMenu::COptionMenu(const CRect& viewSize, CControlListener* controlListene
 COptionMenu::~COptionMenu()
 {
     removeAllEntry();
-    if (bgWhenClick)
-        bgWhenClick->forget();
+    if (bgWhenClick) bgWhenClick->forget();
 }
 
 CMenuItem* COptionMenu::addEntry(const char* title, int32_t index)
@@ -78,8 +77,7 @@ void COptionMenu::removeAllEntry()
 
 bool COptionMenu::setCurrent(int32_t index)
 {
-    if (index < 0 || index >= getNbEntries())
-        return false;
+    if (index < 0 || index >= getNbEntries()) return false;
     current = index;
     for (int32_t i = 0; i < getNbEntries(); ++i)
         entries[static_cast<size_t>(i)]->setChecked(i == index);
@@ -93,21 +91,18 @@ void COptionMenu::draw(CDrawContext* context)
     if (!(style & kNoDrawStyle))
     {
         drawBackground(context);
-        if (const CMenuItem* item = getCurrent())
-            drawText(context, item->getTitle());
+        if (const CMenuItem* item = getCurrent()) drawText(context, item->getTitle());
     }
     setDirty(false);
 }
 
 CMouseEventResult COptionMenu::onMouseDown(CPoint&, const CButtonState& buttons)
 {
-    if (!(buttons & (kLButton | kRButton)) || popupOpen)
-        return kMouseEventNotHandled;
+    if (!(buttons & (kLButton | kRButton)) || popupOpen) return kMouseEventNotHandled;
     popupOpen = true;
     CFrame* frame = getFrame();
     IPlatformFrame* platform = frame ? frame->getPlatformFrame() : nullptr;
-    if (platform && !platform->showPopup(this, size))
-        popupOpen = false;
+    if (platform && !platform->showPopup(this, size)) popupOpen = false;
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }
 
@@ -147,12 +142,10 @@ CPoint COptionMenu::popupSize() const
 
 int32_t COptionMenu::popupIndexAt(const CPoint& where) const
 {
-    if (where.x < 1 || where.y < 1)
-        return -1;
+    if (where.x < 1 || where.y < 1) return -1;
     const auto column = static_cast<int32_t>((where.x - 1) / columnWidth());
     const auto row = static_cast<int32_t>((where.y - 1) / kRowHeight);
-    if (column >= columns() || row >= rows())
-        return -1;
+    if (column >= columns() || row >= rows()) return -1;
     const int32_t index = column * rows() + row;
     return index < getNbEntries() ? index : -1;
 }
@@ -195,8 +188,7 @@ void COptionMenu::drawPopup(CDrawContext* context, int32_t hoverIndex) const
 void COptionMenu::popupClosed(int32_t index)
 {
     popupOpen = false;
-    if (index < 0 || index >= getNbEntries())
-        return;
+    if (index < 0 || index >= getNbEntries()) return;
     SharedPointer<COptionMenu> hold(this);
     beginEdit();
     setCurrent(index);
@@ -207,5 +199,6 @@ void COptionMenu::popupClosed(int32_t index)
 
 bool COptionMenu::isTypeOf(const char* className) const
 {
-    return (className && std::strcmp(className, "COptionMenu") == 0) || CParamDisplay::isTypeOf(className);
+    return (className && std::strcmp(className, "COptionMenu") == 0) ||
+           CParamDisplay::isTypeOf(className);
 }

@@ -13,8 +13,8 @@
 class COptionMenu : public CParamDisplay
 {
   public:
-    COptionMenu(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* background = nullptr,
-                CBitmap* bgWhenClick = nullptr, int32_t style = 0);
+    COptionMenu(const CRect& size, CControlListener* listener, int32_t tag,
+                CBitmap* background = nullptr, CBitmap* bgWhenClick = nullptr, int32_t style = 0);
     ~COptionMenu() override;
 
     // index -1 appends; otherwise the entry goes to that position (gaps are

@@ -14,8 +14,9 @@ CParamDisplay::CParamDisplay(const CRect& viewSize, CBitmap* backgroundBitmap, i
 }
 
 CParamDisplay::CParamDisplay(const CParamDisplay& other)
-    : CControl(other), valueToString(other.valueToString), valueToStringUserData(other.valueToStringUserData),
-      font(other.font), fontColor(other.fontColor), backColor(other.backColor), frameColor(other.frameColor),
+    : CControl(other), valueToString(other.valueToString),
+      valueToStringUserData(other.valueToStringUserData), font(other.font),
+      fontColor(other.fontColor), backColor(other.backColor), frameColor(other.frameColor),
       horiAlign(other.horiAlign), style(other.style), textTransparent(other.textTransparent),
       antialias(other.antialias)
 {
@@ -36,8 +37,7 @@ void CParamDisplay::setValueToStringProc(CParamDisplayValueToStringProc proc, vo
 
 void CParamDisplay::setFont(CFontRef newFont)
 {
-    if (!newFont || newFont == font)
-        return;
+    if (!newFont || newFont == font) return;
     newFont->remember();
     font->forget();
     font = newFont;
@@ -50,7 +50,7 @@ void CParamDisplay::valueToText(char text[256]) const
     if (valueToString)
     {
         valueToString(getValue(), text, valueToStringUserData);
-        text[255] = '\0';  // a careless callback must not run past the buffer
+        text[255] = '\0'; // a careless callback must not run past the buffer
     }
     else
         std::snprintf(text, 256, "%2.2f", static_cast<double>(getValue()));
@@ -74,8 +74,7 @@ void CParamDisplay::drawBackground(CDrawContext* context)
 
 void CParamDisplay::drawText(CDrawContext* context, const char* text)
 {
-    if ((style & kNoTextStyle) || !text || !*text)
-        return;
+    if ((style & kNoTextStyle) || !text || !*text) return;
     context->setFont(font);
     if (style & kShadowText)
     {
@@ -102,5 +101,6 @@ void CParamDisplay::draw(CDrawContext* context)
 
 bool CParamDisplay::isTypeOf(const char* className) const
 {
-    return (className && std::strcmp(className, "CParamDisplay") == 0) || CControl::isTypeOf(className);
+    return (className && std::strcmp(className, "CParamDisplay") == 0) ||
+           CControl::isTypeOf(className);
 }

@@ -5,8 +5,9 @@
 
 #include <cstring>
 
-CRockerSwitch::CRockerSwitch(const CRect& viewSize, CControlListener* controlListener, int32_t controlTag,
-                             CCoord frameHeight, CBitmap* strip, const CPoint& offset, int32_t switchStyle)
+CRockerSwitch::CRockerSwitch(const CRect& viewSize, CControlListener* controlListener,
+                             int32_t controlTag, CCoord frameHeight, CBitmap* strip,
+                             const CPoint& offset, int32_t switchStyle)
     : CControl(viewSize, controlListener, controlTag, strip), style(switchStyle)
 {
     backOffset = offset;
@@ -20,7 +21,8 @@ CRockerSwitch::CRockerSwitch(const CRect& viewSize, CControlListener* controlLis
 
 void CRockerSwitch::drawFrame(CDrawContext* context, int frame)
 {
-    drawStripFrame(context, background, size, clampFrameIndex(frame, subPixmaps), heightOfOneImage, backOffset);
+    drawStripFrame(context, background, size, clampFrameIndex(frame, subPixmaps), heightOfOneImage,
+                   backOffset);
 }
 
 void CRockerSwitch::draw(CDrawContext* context)
@@ -32,10 +34,8 @@ void CRockerSwitch::draw(CDrawContext* context)
 
 float CRockerSwitch::sideAt(const CPoint& where) const
 {
-    if (!size.pointInside(where))
-        return 0.0f;
-    if (style & kVertical)
-        return where.y < size.top + size.getHeight() / 2 ? vmin : vmax;
+    if (!size.pointInside(where)) return 0.0f;
+    if (style & kVertical) return where.y < size.top + size.getHeight() / 2 ? vmin : vmax;
     return where.x < size.left + size.getWidth() / 2 ? vmin : vmax;
 }
 
@@ -51,16 +51,14 @@ void CRockerSwitch::applyValue(float newValue)
 
 CMouseEventResult CRockerSwitch::onMouseDown(CPoint& where, const CButtonState& buttons)
 {
-    if (!(buttons & kLButton))
-        return kMouseEventNotHandled;
+    if (!(buttons & kLButton)) return kMouseEventNotHandled;
     beginEdit();
     return onMouseMoved(where, buttons);
 }
 
 CMouseEventResult CRockerSwitch::onMouseMoved(CPoint& where, const CButtonState& buttons)
 {
-    if (buttons & kLButton)
-        applyValue(sideAt(where));
+    if (buttons & kLButton) applyValue(sideAt(where));
     return kMouseEventHandled;
 }
 
@@ -73,8 +71,7 @@ CMouseEventResult CRockerSwitch::onMouseUp(CPoint&, const CButtonState&)
 
 bool CRockerSwitch::onWheel(const CPoint&, float distance, const CButtonState&)
 {
-    if (distance == 0.0f)
-        return false;
+    if (distance == 0.0f) return false;
     beginEdit();
     applyValue(distance > 0 ? vmax : vmin);
     applyValue(0.0f);
@@ -84,8 +81,7 @@ bool CRockerSwitch::onWheel(const CPoint&, float distance, const CButtonState&)
 
 int32_t CRockerSwitch::onKeyDown(VstKeyCode& keyCode)
 {
-    if (keyCode.modifier != 0)
-        return -1;
+    if (keyCode.modifier != 0) return -1;
     const bool vertical = (style & kVertical) != 0;
     float side = 0.0f;
     if (keyCode.virt == (vertical ? VKEY_UP : VKEY_LEFT))
@@ -94,16 +90,14 @@ int32_t CRockerSwitch::onKeyDown(VstKeyCode& keyCode)
         side = vmax;
     else
         return -1;
-    if (getValue() == 0.0f)
-        beginEdit();
+    if (getValue() == 0.0f) beginEdit();
     applyValue(side);
     return 1;
 }
 
 int32_t CRockerSwitch::onKeyUp(VstKeyCode& keyCode)
 {
-    if (getValue() == 0.0f || keyCode.virt < VKEY_LEFT || keyCode.virt > VKEY_DOWN)
-        return -1;
+    if (getValue() == 0.0f || keyCode.virt < VKEY_LEFT || keyCode.virt > VKEY_DOWN) return -1;
     applyValue(0.0f);
     endEdit();
     return 1;
@@ -111,5 +105,6 @@ int32_t CRockerSwitch::onKeyUp(VstKeyCode& keyCode)
 
 bool CRockerSwitch::isTypeOf(const char* className) const
 {
-    return (className && std::strcmp(className, "CRockerSwitch") == 0) || CControl::isTypeOf(className);
+    return (className && std::strcmp(className, "CRockerSwitch") == 0) ||
+           CControl::isTypeOf(className);
 }

@@ -15,8 +15,9 @@ enum CSwitchStyle : int32_t
 class CRockerSwitch : public CControl, public IMultiBitmapControl
 {
   public:
-    CRockerSwitch(const CRect& size, CControlListener* listener, int32_t tag, CCoord heightOfOneImage,
-                  CBitmap* background, const CPoint& offset = CPoint(), int32_t style = kHorizontal);
+    CRockerSwitch(const CRect& size, CControlListener* listener, int32_t tag,
+                  CCoord heightOfOneImage, CBitmap* background, const CPoint& offset = CPoint(),
+                  int32_t style = kHorizontal);
 
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;

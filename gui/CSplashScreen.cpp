@@ -22,14 +22,12 @@ class SplashPicture : public CView
 
     void draw(CDrawContext* context) override
     {
-        if (background)
-            background->draw(context, size, zone->getDisplayOffset());
+        if (background) background->draw(context, size, zone->getDisplayOffset());
     }
 
     CMouseEventResult onMouseDown(CPoint&, const CButtonState& buttons) override
     {
-        if (!(buttons & kLButton))
-            return kMouseEventNotHandled;
+        if (!(buttons & kLButton)) return kMouseEventNotHandled;
         SharedPointer<CSplashScreen> hold(zone);
         hold->unSplash();
         return kMouseEventHandled;
@@ -40,8 +38,9 @@ class SplashPicture : public CView
 };
 } // namespace
 
-CSplashScreen::CSplashScreen(const CRect& viewSize, CControlListener* controlListener, int32_t controlTag,
-                             CBitmap* backgroundBitmap, const CRect& displayRect, const CPoint& offset)
+CSplashScreen::CSplashScreen(const CRect& viewSize, CControlListener* controlListener,
+                             int32_t controlTag, CBitmap* backgroundBitmap,
+                             const CRect& displayRect, const CPoint& offset)
     : CControl(viewSize, controlListener, controlTag, backgroundBitmap), toDisplay(displayRect),
       displayOffset(offset)
 {
@@ -54,8 +53,7 @@ void CSplashScreen::draw(CDrawContext*)
 
 CMouseEventResult CSplashScreen::onMouseDown(CPoint&, const CButtonState& buttons)
 {
-    if (!(buttons & kLButton))
-        return kMouseEventNotHandled;
+    if (!(buttons & kLButton)) return kMouseEventNotHandled;
     CFrame* frame = getFrame();
     if (getValue() == 0.0f && frame)
     {
@@ -73,13 +71,13 @@ void CSplashScreen::unSplash()
 {
     setValue(0.0f);
     CFrame* frame = getFrame();
-    if (frame && splashView && frame->getModalView() == splashView)
-        frame->setModalView(nullptr);
+    if (frame && splashView && frame->getModalView() == splashView) frame->setModalView(nullptr);
     splashView = nullptr;
     invalid();
 }
 
 bool CSplashScreen::isTypeOf(const char* className) const
 {
-    return (className && std::strcmp(className, "CSplashScreen") == 0) || CControl::isTypeOf(className);
+    return (className && std::strcmp(className, "CSplashScreen") == 0) ||
+           CControl::isTypeOf(className);
 }

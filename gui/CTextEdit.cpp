@@ -20,10 +20,8 @@ CTextEdit::CTextEdit(const CRect& viewSize, CControlListener* controlListener, i
 void CTextEdit::setText(const char* newText)
 {
     std::string next = newText ? newText : "";
-    if (next.size() > kMaxTextLength)
-        next.resize(kMaxTextLength);
-    if (next == text)
-        return;
+    if (next.size() > kMaxTextLength) next.resize(kMaxTextLength);
+    if (next == text) return;
     text = std::move(next);
     setDirty(true);
 }
@@ -53,7 +51,9 @@ void CTextEdit::draw(CDrawContext* context)
                 start = size.left + (size.getWidth() - whole) / 2;
             else if (horiAlign == kRightText)
                 start = size.right - whole;
-            const CCoord x = std::floor(start + context->getStringWidth(editText.substr(0, caret).c_str())) + 0.5;
+            const CCoord x =
+                std::floor(start + context->getStringWidth(editText.substr(0, caret).c_str())) +
+                0.5;
             context->setFrameColor(fontColor);
             context->setLineWidth(1);
             context->drawLine(CPoint(x, size.top + 2), CPoint(x, size.bottom - 2));
@@ -64,8 +64,7 @@ void CTextEdit::draw(CDrawContext* context)
 
 CMouseEventResult CTextEdit::onMouseDown(CPoint&, const CButtonState& buttons)
 {
-    if (!(buttons & kLButton))
-        return kMouseEventNotHandled;
+    if (!(buttons & kLButton)) return kMouseEventNotHandled;
     if (CFrame* frame = getFrame())
         frame->setFocusView(this);
     else
@@ -75,15 +74,13 @@ CMouseEventResult CTextEdit::onMouseDown(CPoint&, const CButtonState& buttons)
 
 void CTextEdit::takeFocus()
 {
-    if (editing)
-        return;
+    if (editing) return;
     editing = true;
     editText = text;
     caret = editText.size();
     if (CFrame* frame = getFrame())
     {
-        if (IPlatformFrame* platform = frame->getPlatformFrame())
-            platform->takeFocus();
+        if (IPlatformFrame* platform = frame->getPlatformFrame()) platform->takeFocus();
     }
     invalid();
 }
@@ -95,20 +92,16 @@ void CTextEdit::looseFocus()
 
 void CTextEdit::endEditing(bool keep)
 {
-    if (!editing)
-        return;
+    if (!editing) return;
     editing = false;
-    if (keep)
-        text = editText;
+    if (keep) text = editText;
     invalid();
-    if (keep)
-        valueChanged();
+    if (keep) valueChanged();
 }
 
 int32_t CTextEdit::onKeyDown(VstKeyCode& keyCode)
 {
-    if (!editing)
-        return -1;
+    if (!editing) return -1;
     switch (keyCode.virt)
     {
     case VKEY_RETURN:
@@ -122,23 +115,23 @@ int32_t CTextEdit::onKeyDown(VstKeyCode& keyCode)
         return 1;
     }
     case VKEY_BACK:
-        if (caret > 0)
-            editText.erase(--caret, 1);
+        if (caret > 0) editText.erase(--caret, 1);
         break;
     case VKEY_DELETE:
-        if (caret < editText.size())
-            editText.erase(caret, 1);
+        if (caret < editText.size()) editText.erase(caret, 1);
         break;
     case VKEY_LEFT:
-        if (caret > 0)
-            --caret;
+        if (caret > 0) --caret;
         break;
     case VKEY_RIGHT:
-        if (caret < editText.size())
-            ++caret;
+        if (caret < editText.size()) ++caret;
         break;
-    case VKEY_HOME: caret = 0; break;
-    case VKEY_END: caret = editText.size(); break;
+    case VKEY_HOME:
+        caret = 0;
+        break;
+    case VKEY_END:
+        caret = editText.size();
+        break;
     default:
         if (keyCode.virt != 0 || keyCode.character < 32 || keyCode.character > 126 ||
             (keyCode.modifier & (MODIFIER_CONTROL | MODIFIER_COMMAND | MODIFIER_ALTERNATE)))
@@ -153,5 +146,6 @@ int32_t CTextEdit::onKeyDown(VstKeyCode& keyCode)
 
 bool CTextEdit::isTypeOf(const char* className) const
 {
-    return (className && std::strcmp(className, "CTextEdit") == 0) || CParamDisplay::isTypeOf(className);
+    return (className && std::strcmp(className, "CTextEdit") == 0) ||
+           CParamDisplay::isTypeOf(className);
 }

@@ -12,8 +12,8 @@ class CTextEdit : public CParamDisplay
   public:
     static constexpr size_t kMaxTextLength = 255;
 
-    CTextEdit(const CRect& size, CControlListener* listener, int32_t tag, const char* text = nullptr,
-              CBitmap* background = nullptr, int32_t style = 0);
+    CTextEdit(const CRect& size, CControlListener* listener, int32_t tag,
+              const char* text = nullptr, CBitmap* background = nullptr, int32_t style = 0);
 
     // Longer texts are cut to kMaxTextLength bytes.
     virtual void setText(const char* newText);

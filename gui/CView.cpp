@@ -5,29 +5,24 @@
 
 #include <cstring>
 
-CView::CView(const CRect& viewSize) : size(viewSize), mouseableArea(viewSize)
-{
-}
+CView::CView(const CRect& viewSize) : size(viewSize), mouseableArea(viewSize) {}
 
 CView::CView(const CView& other)
-    : CBaseObject(other), size(other.size), mouseableArea(other.mouseableArea), background(other.background),
-      dirty(other.dirty), visible(other.visible), mouseEnabled(other.mouseEnabled),
-      wantsFocusFlag(other.wantsFocusFlag)
+    : CBaseObject(other), size(other.size), mouseableArea(other.mouseableArea),
+      background(other.background), dirty(other.dirty), visible(other.visible),
+      mouseEnabled(other.mouseEnabled), wantsFocusFlag(other.wantsFocusFlag)
 {
-    if (background)
-        background->remember();
+    if (background) background->remember();
 }
 
 CView::~CView()
 {
-    if (background)
-        background->forget();
+    if (background) background->forget();
 }
 
 void CView::draw(CDrawContext* context)
 {
-    if (background)
-        background->draw(context, size);
+    if (background) background->draw(context, size);
 }
 
 void CView::drawRect(CDrawContext* context, const CRect&)
@@ -83,17 +78,14 @@ void CView::invalid()
 
 void CView::invalidRect(const CRect& rect)
 {
-    if (CFrame* frame = getFrame())
-        frame->invalidRect(rect);
+    if (CFrame* frame = getFrame()) frame->invalidRect(rect);
 }
 
 void CView::setViewSize(const CRect& newSize, bool invalidate)
 {
-    if (invalidate)
-        invalid();
+    if (invalidate) invalid();
     size = newSize;
-    if (invalidate)
-        invalid();
+    if (invalidate) invalid();
 }
 
 bool CView::hitTest(const CPoint& where, const CButtonState&) const
@@ -103,36 +95,30 @@ bool CView::hitTest(const CPoint& where, const CButtonState&) const
 
 void CView::setBackground(CBitmap* bitmap)
 {
-    if (bitmap == background)
-        return;
-    if (bitmap)
-        bitmap->remember();
-    if (background)
-        background->forget();
+    if (bitmap == background) return;
+    if (bitmap) bitmap->remember();
+    if (background) background->forget();
     background = bitmap;
     setDirty(true);
 }
 
 void CView::setVisible(bool state)
 {
-    if (visible == state)
-        return;
+    if (visible == state) return;
     visible = state;
     invalid();
 }
 
 bool CView::attached(CViewContainer* parent)
 {
-    if (parentView)
-        return false;
+    if (parentView) return false;
     parentView = parent;
     return true;
 }
 
 bool CView::removed(CViewContainer*)
 {
-    if (!parentView)
-        return false;
+    if (!parentView) return false;
     parentView = nullptr;
     return true;
 }

@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-CViewContainer::CViewContainer(const CRect& viewSize) : CView(viewSize)
-{
-}
+CViewContainer::CViewContainer(const CRect& viewSize) : CView(viewSize) {}
 
 CViewContainer::~CViewContainer()
 {
@@ -18,8 +16,7 @@ CViewContainer::~CViewContainer()
 
 bool CViewContainer::addView(CView* view)
 {
-    if (!view || view->isAttached())
-        return false;
+    if (!view || view->isAttached()) return false;
     children.push_back(view);
     view->attached(this);
     view->invalid();
@@ -29,15 +26,12 @@ bool CViewContainer::addView(CView* view)
 bool CViewContainer::removeView(CView* view, bool withForget)
 {
     auto it = std::find(children.begin(), children.end(), view);
-    if (it == children.end())
-        return false;
+    if (it == children.end()) return false;
     view->invalid();
     children.erase(it);
-    if (CFrame* frame = getFrame())
-        frame->onViewRemoved(view);
+    if (CFrame* frame = getFrame()) frame->onViewRemoved(view);
     view->removed(this);
-    if (withForget)
-        view->forget();
+    if (withForget) view->forget();
     return true;
 }
 
@@ -79,8 +73,7 @@ void CViewContainer::draw(CDrawContext* context)
 
 void CViewContainer::drawRect(CDrawContext* context, const CRect& updateRect)
 {
-    if (!context)
-        return;
+    if (!context) return;
     const CRect savedClip = context->getClipRect();
     CRect area = updateRect;
     area.bound(size);
@@ -91,8 +84,7 @@ void CViewContainer::drawRect(CDrawContext* context, const CRect& updateRect)
         drawBackgroundRect(context, area);
         for (CView* child : children)
         {
-            if (!child->isVisible() || !child->checkUpdate(area))
-                continue;
+            if (!child->isVisible() || !child->checkUpdate(area)) continue;
             CRect childArea = child->getViewSize();
             childArea.bound(area);
             context->setClipRect(childArea);
@@ -110,8 +102,7 @@ void CViewContainer::getViewsAt(const CPoint& where, std::vector<CView*>& out) c
     for (auto it = children.rbegin(); it != children.rend(); ++it)
     {
         CView* child = *it;
-        if (!child->isVisible() || !child->getMouseEnabled() || !child->hitTest(where))
-            continue;
+        if (!child->isVisible() || !child->getMouseEnabled() || !child->hitTest(where)) continue;
         if (auto* container = dynamic_cast<CViewContainer*>(child))
             container->getViewsAt(where, out);
         out.push_back(child);
@@ -131,12 +122,13 @@ void CViewContainer::collectDirtyRects(std::vector<CRect>& out) const
 
 bool CViewContainer::isDirty() const
 {
-    if (CView::isDirty())
-        return true;
-    return std::any_of(children.begin(), children.end(), [](const CView* v) { return v->isVisible() && v->isDirty(); });
+    if (CView::isDirty()) return true;
+    return std::any_of(children.begin(), children.end(),
+                       [](const CView* v) { return v->isVisible() && v->isDirty(); });
 }
 
 bool CViewContainer::isTypeOf(const char* className) const
 {
-    return (className && std::strcmp(className, "CViewContainer") == 0) || CView::isTypeOf(className);
+    return (className && std::strcmp(className, "CViewContainer") == 0) ||
+           CView::isTypeOf(className);
 }

@@ -33,7 +33,9 @@ struct CRect
     CCoord bottom = 0;
 
     constexpr CRect() = default;
-    constexpr CRect(CCoord l, CCoord t, CCoord r, CCoord b) : left(l), top(t), right(r), bottom(b) {}
+    constexpr CRect(CCoord l, CCoord t, CCoord r, CCoord b) : left(l), top(t), right(r), bottom(b)
+    {
+    }
     constexpr CRect(const CPoint& origin, CCoord width, CCoord height)
         : left(origin.x), top(origin.y), right(origin.x + width), bottom(origin.y + height)
     {
@@ -85,10 +87,8 @@ struct CRect
     }
     CRect& unite(const CRect& r)
     {
-        if (r.isEmpty())
-            return *this;
-        if (isEmpty())
-            return *this = r;
+        if (r.isEmpty()) return *this;
+        if (isEmpty()) return *this = r;
         left = std::min(left, r.left);
         top = std::min(top, r.top);
         right = std::max(right, r.right);

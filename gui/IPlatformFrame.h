@@ -18,7 +18,8 @@ class IPlatformFrameCallback
     virtual CMouseEventResult platformOnMouseUp(CPoint& where, const CButtonState& buttons) = 0;
     virtual CMouseEventResult platformOnMouseMoved(CPoint& where, const CButtonState& buttons) = 0;
     virtual CMouseEventResult platformOnMouseExited(CPoint& where, const CButtonState& buttons) = 0;
-    virtual bool platformOnWheel(const CPoint& where, float distance, const CButtonState& buttons) = 0;
+    virtual bool platformOnWheel(const CPoint& where, float distance,
+                                 const CButtonState& buttons) = 0;
     virtual int32_t platformOnKeyDown(VstKeyCode& keyCode) = 0;
     virtual int32_t platformOnKeyUp(VstKeyCode& keyCode) = 0;
     // Paints one rectangle into the platform's back buffer.
@@ -53,5 +54,5 @@ class IPlatformFrame
 
 // Creates the native window as a child of parent; null when that fails (no
 // display, bad parent).
-std::unique_ptr<IPlatformFrame> createPlatformFrame(IPlatformFrameCallback* callback, const CRect& size,
-                                                    void* parent);
+std::unique_ptr<IPlatformFrame> createPlatformFrame(IPlatformFrameCallback* callback,
+                                                    const CRect& size, void* parent);

@@ -11,9 +11,9 @@
 // entry per resource number, in any order, numbers unique.
 struct EmbeddedPng
 {
-    int id;                   // resource number
-    const unsigned char* data;  // complete PNG file bytes
-    std::size_t size;         // bytes in data
+    int id;                    // resource number
+    const unsigned char* data; // complete PNG file bytes
+    std::size_t size;          // bytes in data
 };
 
 extern const EmbeddedPng kEmbeddedPngs[];

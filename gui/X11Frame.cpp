@@ -24,10 +24,11 @@ namespace
 constexpr Time kDoubleClickMs = 400;
 constexpr int kDoubleClickSlopPx = 4;
 
-constexpr long kWindowEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                               LeaveWindowMask | KeyPressMask | KeyReleaseMask | FocusChangeMask |
-                               StructureNotifyMask;
-constexpr long kPopupEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask;
+constexpr long kWindowEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask |
+                               PointerMotionMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask |
+                               FocusChangeMask | StructureNotifyMask;
+constexpr long kPopupEvents =
+    ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask;
 
 // X reports protocol errors (a parent window the host destroyed early, a
 // focus request on an unmapped window) through one process-wide handler
@@ -64,7 +65,8 @@ void registerDisplay(Display* display)
 void unregisterDisplay(Display* display)
 {
     std::lock_guard<std::mutex> lock(errorMutex);
-    ourDisplays.erase(std::remove(ourDisplays.begin(), ourDisplays.end(), display), ourDisplays.end());
+    ourDisplays.erase(std::remove(ourDisplays.begin(), ourDisplays.end(), display),
+                      ourDisplays.end());
 }
 
 // One of our events, translated from X.
@@ -101,18 +103,12 @@ struct ClickHistory
 int32_t buttonsFromState(unsigned state)
 {
     int32_t buttons = 0;
-    if (state & Button1Mask)
-        buttons |= kLButton;
-    if (state & Button2Mask)
-        buttons |= kMButton;
-    if (state & Button3Mask)
-        buttons |= kRButton;
-    if (state & ShiftMask)
-        buttons |= kShift;
-    if (state & ControlMask)
-        buttons |= kControl;
-    if (state & Mod1Mask)
-        buttons |= kAlt;
+    if (state & Button1Mask) buttons |= kLButton;
+    if (state & Button2Mask) buttons |= kMButton;
+    if (state & Button3Mask) buttons |= kRButton;
+    if (state & ShiftMask) buttons |= kShift;
+    if (state & ControlMask) buttons |= kControl;
+    if (state & Mod1Mask) buttons |= kAlt;
     return buttons;
 }
 
@@ -120,10 +116,14 @@ int32_t buttonFlag(unsigned button)
 {
     switch (button)
     {
-    case Button1: return kLButton;
-    case Button2: return kMButton;
-    case Button3: return kRButton;
-    default: return 0;
+    case Button1:
+        return kLButton;
+    case Button2:
+        return kMButton;
+    case Button3:
+        return kRButton;
+    default:
+        return 0;
     }
 }
 
@@ -133,30 +133,60 @@ VstKeyCode keyFromX(XKeyEvent& event)
     char text[8] = {};
     KeySym sym = NoSymbol;
     const int length = XLookupString(&event, text, sizeof text, &sym, nullptr);
-    if (event.state & ShiftMask)
-        key.modifier |= MODIFIER_SHIFT;
-    if (event.state & ControlMask)
-        key.modifier |= MODIFIER_CONTROL;
-    if (event.state & Mod1Mask)
-        key.modifier |= MODIFIER_ALTERNATE;
+    if (event.state & ShiftMask) key.modifier |= MODIFIER_SHIFT;
+    if (event.state & ControlMask) key.modifier |= MODIFIER_CONTROL;
+    if (event.state & Mod1Mask) key.modifier |= MODIFIER_ALTERNATE;
     switch (sym)
     {
-    case XK_BackSpace: key.virt = VKEY_BACK; break;
-    case XK_Tab: key.virt = VKEY_TAB; break;
-    case XK_Return: key.virt = VKEY_RETURN; break;
-    case XK_KP_Enter: key.virt = VKEY_ENTER; break;
-    case XK_Escape: key.virt = VKEY_ESCAPE; break;
-    case XK_End: key.virt = VKEY_END; break;
-    case XK_Home: key.virt = VKEY_HOME; break;
-    case XK_Left: key.virt = VKEY_LEFT; break;
-    case XK_Up: key.virt = VKEY_UP; break;
-    case XK_Right: key.virt = VKEY_RIGHT; break;
-    case XK_Down: key.virt = VKEY_DOWN; break;
-    case XK_Page_Up: key.virt = VKEY_PAGEUP; break;
-    case XK_Page_Down: key.virt = VKEY_PAGEDOWN; break;
-    case XK_Insert: key.virt = VKEY_INSERT; break;
-    case XK_Delete: key.virt = VKEY_DELETE; break;
-    case XK_space: key.virt = VKEY_SPACE; key.character = ' '; break;
+    case XK_BackSpace:
+        key.virt = VKEY_BACK;
+        break;
+    case XK_Tab:
+        key.virt = VKEY_TAB;
+        break;
+    case XK_Return:
+        key.virt = VKEY_RETURN;
+        break;
+    case XK_KP_Enter:
+        key.virt = VKEY_ENTER;
+        break;
+    case XK_Escape:
+        key.virt = VKEY_ESCAPE;
+        break;
+    case XK_End:
+        key.virt = VKEY_END;
+        break;
+    case XK_Home:
+        key.virt = VKEY_HOME;
+        break;
+    case XK_Left:
+        key.virt = VKEY_LEFT;
+        break;
+    case XK_Up:
+        key.virt = VKEY_UP;
+        break;
+    case XK_Right:
+        key.virt = VKEY_RIGHT;
+        break;
+    case XK_Down:
+        key.virt = VKEY_DOWN;
+        break;
+    case XK_Page_Up:
+        key.virt = VKEY_PAGEUP;
+        break;
+    case XK_Page_Down:
+        key.virt = VKEY_PAGEDOWN;
+        break;
+    case XK_Insert:
+        key.virt = VKEY_INSERT;
+        break;
+    case XK_Delete:
+        key.virt = VKEY_DELETE;
+        break;
+    case XK_space:
+        key.virt = VKEY_SPACE;
+        key.character = ' ';
+        break;
     default:
         if (length == 1 && static_cast<unsigned char>(text[0]) >= 32)
             key.character = static_cast<unsigned char>(text[0]);
@@ -183,14 +213,16 @@ PlatformEvent translateEvent(XEvent& event, ClickHistory& clicks)
             break;
         }
         const int32_t flag = buttonFlag(b.button);
-        if (!flag)
-            break;
-        int32_t buttons = (buttonsFromState(b.state) & ~(kLButton | kMButton | kRButton)) | flag;
+        if (!flag) break;
+        // The state holds what was down before this press: other buttons
+        // still held stay in, as they were.
+        int32_t buttons = buttonsFromState(b.state) | flag;
         if (b.button == clicks.button && b.time - clicks.time <= kDoubleClickMs &&
-            std::abs(b.x - clicks.x) <= kDoubleClickSlopPx && std::abs(b.y - clicks.y) <= kDoubleClickSlopPx)
+            std::abs(b.x - clicks.x) <= kDoubleClickSlopPx &&
+            std::abs(b.y - clicks.y) <= kDoubleClickSlopPx)
         {
             buttons |= kDoubleClick;
-            clicks.button = 0;  // a third press starts afresh
+            clicks.button = 0; // a third press starts afresh
         }
         else
             clicks = ClickHistory{b.time, b.button, b.x, b.y};
@@ -202,8 +234,7 @@ PlatformEvent translateEvent(XEvent& event, ClickHistory& clicks)
     {
         const XButtonEvent& b = event.xbutton;
         const int32_t flag = buttonFlag(b.button);
-        if (!flag)
-            break;
+        if (!flag) break;
         out.type = PlatformEvent::kMouseUp;
         out.where = CPoint(b.x, b.y);
         out.buttons = (buttonsFromState(b.state) & ~(kLButton | kMButton | kRButton)) | flag;
@@ -215,8 +246,7 @@ PlatformEvent translateEvent(XEvent& event, ClickHistory& clicks)
         out.buttons = buttonsFromState(event.xmotion.state);
         break;
     case LeaveNotify:
-        if (event.xcrossing.mode != NotifyNormal)
-            break;
+        if (event.xcrossing.mode != NotifyNormal) break;
         out.type = PlatformEvent::kMouseExited;
         out.where = CPoint(event.xcrossing.x, event.xcrossing.y);
         out.buttons = buttonsFromState(event.xcrossing.state);
@@ -231,7 +261,8 @@ PlatformEvent translateEvent(XEvent& event, ClickHistory& clicks)
         out.rect = CRect(event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
                          event.xexpose.y + event.xexpose.height);
         break;
-    default: break;
+    default:
+        break;
     }
     return out;
 }
@@ -291,10 +322,8 @@ class X11Frame : public IPlatformFrame
 
 X11Frame::~X11Frame()
 {
-    if (destroyedFlag)
-        *destroyedFlag = true;
-    if (!x.display)
-        return;
+    if (destroyedFlag) *destroyedFlag = true;
+    if (!x.display) return;
     if (x.popup)
     {
         XUngrabPointer(x.display, CurrentTime);
@@ -302,14 +331,10 @@ X11Frame::~X11Frame()
         XDestroyWindow(x.display, x.popup);
         x.popupMenu->forget();
     }
-    if (x.backSurface)
-        cairo_surface_destroy(x.backSurface);
-    if (x.backPixmap)
-        XFreePixmap(x.display, x.backPixmap);
-    if (x.gc)
-        XFreeGC(x.display, x.gc);
-    if (x.window)
-        XDestroyWindow(x.display, x.window);
+    if (x.backSurface) cairo_surface_destroy(x.backSurface);
+    if (x.backPixmap) XFreePixmap(x.display, x.backPixmap);
+    if (x.gc) XFreeGC(x.display, x.gc);
+    if (x.window) XDestroyWindow(x.display, x.window);
     XSync(x.display, False);
     unregisterDisplay(x.display);
     XCloseDisplay(x.display);
@@ -318,25 +343,22 @@ X11Frame::~X11Frame()
 bool X11Frame::create(const CRect& size, void* parent)
 {
     x.display = XOpenDisplay(nullptr);
-    if (!x.display)
-        return false;
+    if (!x.display) return false;
     registerDisplay(x.display);
     x.parent = static_cast<Window>(reinterpret_cast<uintptr_t>(parent));
     x.width = std::max(1, static_cast<int>(size.getWidth()));
     x.height = std::max(1, static_cast<int>(size.getHeight()));
 
     XWindowAttributes parentAttributes;
-    if (!XGetWindowAttributes(x.display, x.parent, &parentAttributes))
-        return false;
+    if (!XGetWindowAttributes(x.display, x.parent, &parentAttributes)) return false;
     XSetWindowAttributes attributes{};
-    attributes.background_pixmap = None;  // no flash of a background colour
+    attributes.background_pixmap = None; // no flash of a background colour
     attributes.event_mask = kWindowEvents;
     x.window = XCreateWindow(x.display, x.parent, 0, 0, static_cast<unsigned>(x.width),
-                             static_cast<unsigned>(x.height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                             CWBackPixmap | CWEventMask, &attributes);
+                             static_cast<unsigned>(x.height), 0, CopyFromParent, InputOutput,
+                             CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
     XWindowAttributes own;
-    if (!x.window || !XGetWindowAttributes(x.display, x.window, &own))
-        return false;
+    if (!x.window || !XGetWindowAttributes(x.display, x.window, &own)) return false;
     x.visual = own.visual;
     x.depth = own.depth;
     x.backPixmap = XCreatePixmap(x.display, x.window, static_cast<unsigned>(x.width),
@@ -375,8 +397,7 @@ void X11Frame::processEvents()
         }
         if (destroyed)
         {
-            if (outer)
-                *outer = true;
+            if (outer) *outer = true;
             return;
         }
     }
@@ -389,20 +410,35 @@ bool X11Frame::dispatch(const PlatformEvent& event)
     VstKeyCode key = event.key;
     switch (event.type)
     {
-    case PlatformEvent::kMouseDown: callback->platformOnMouseDown(where, event.buttons); break;
-    case PlatformEvent::kMouseUp: callback->platformOnMouseUp(where, event.buttons); break;
-    case PlatformEvent::kMouseMoved: callback->platformOnMouseMoved(where, event.buttons); break;
-    case PlatformEvent::kMouseExited: callback->platformOnMouseExited(where, event.buttons); break;
-    case PlatformEvent::kWheel: callback->platformOnWheel(where, event.distance, event.buttons); break;
-    case PlatformEvent::kKeyDown: callback->platformOnKeyDown(key); break;
-    case PlatformEvent::kKeyUp: callback->platformOnKeyUp(key); break;
+    case PlatformEvent::kMouseDown:
+        callback->platformOnMouseDown(where, event.buttons);
+        break;
+    case PlatformEvent::kMouseUp:
+        callback->platformOnMouseUp(where, event.buttons);
+        break;
+    case PlatformEvent::kMouseMoved:
+        callback->platformOnMouseMoved(where, event.buttons);
+        break;
+    case PlatformEvent::kMouseExited:
+        callback->platformOnMouseExited(where, event.buttons);
+        break;
+    case PlatformEvent::kWheel:
+        callback->platformOnWheel(where, event.distance, event.buttons);
+        break;
+    case PlatformEvent::kKeyDown:
+        callback->platformOnKeyDown(key);
+        break;
+    case PlatformEvent::kKeyUp:
+        callback->platformOnKeyUp(key);
+        break;
     case PlatformEvent::kExpose:
         if (x.backValid)
             copyToWindow(event.rect);
         else
             callback->platformInvalidRect(event.rect);
         break;
-    case PlatformEvent::kNone: break;
+    case PlatformEvent::kNone:
+        break;
     }
     return true;
 }
@@ -413,10 +449,9 @@ void X11Frame::copyToWindow(const CRect& rect)
     const int top = std::max(0, static_cast<int>(std::floor(rect.top)));
     const int right = std::min(x.width, static_cast<int>(std::ceil(rect.right)));
     const int bottom = std::min(x.height, static_cast<int>(std::ceil(rect.bottom)));
-    if (right <= left || bottom <= top)
-        return;
-    XCopyArea(x.display, x.backPixmap, x.window, x.gc, left, top, static_cast<unsigned>(right - left),
-              static_cast<unsigned>(bottom - top), left, top);
+    if (right <= left || bottom <= top) return;
+    XCopyArea(x.display, x.backPixmap, x.window, x.gc, left, top,
+              static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top), left, top);
 }
 
 void X11Frame::paint(const std::vector<CRect>& rects)
@@ -438,14 +473,14 @@ void X11Frame::paint(const std::vector<CRect>& rects)
 void X11Frame::takeFocus()
 {
     XWindowAttributes attributes;
-    if (XGetWindowAttributes(x.display, x.window, &attributes) && attributes.map_state == IsViewable)
+    if (XGetWindowAttributes(x.display, x.window, &attributes) &&
+        attributes.map_state == IsViewable)
         XSetInputFocus(x.display, x.window, RevertToParent, CurrentTime);
 }
 
 bool X11Frame::showPopup(COptionMenu* menu, const CRect& anchor)
 {
-    if (x.popup || !menu)
-        return false;
+    if (x.popup || !menu) return false;
     const CPoint extent = menu->popupSize();
     x.popupWidth = std::max(1, static_cast<int>(extent.x));
     x.popupHeight = std::max(1, static_cast<int>(extent.y));
@@ -455,30 +490,30 @@ bool X11Frame::showPopup(COptionMenu* menu, const CRect& anchor)
     int rootBelow = 0;
     int rootAbove = 0;
     Window unused;
-    XTranslateCoordinates(x.display, x.window, root, static_cast<int>(anchor.left), static_cast<int>(anchor.bottom),
-                          &rootX, &rootBelow, &unused);
-    XTranslateCoordinates(x.display, x.window, root, static_cast<int>(anchor.left), static_cast<int>(anchor.top),
-                          &rootX, &rootAbove, &unused);
+    XTranslateCoordinates(x.display, x.window, root, static_cast<int>(anchor.left),
+                          static_cast<int>(anchor.bottom), &rootX, &rootBelow, &unused);
+    XTranslateCoordinates(x.display, x.window, root, static_cast<int>(anchor.left),
+                          static_cast<int>(anchor.top), &rootX, &rootAbove, &unused);
     const int screenWidth = DisplayWidth(x.display, screen);
     const int screenHeight = DisplayHeight(x.display, screen);
     int left = std::max(0, std::min(rootX, screenWidth - x.popupWidth));
-    int top = rootBelow + x.popupHeight <= screenHeight ? rootBelow : std::max(0, rootAbove - x.popupHeight);
+    int top = rootBelow + x.popupHeight <= screenHeight ? rootBelow
+                                                        : std::max(0, rootAbove - x.popupHeight);
 
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.event_mask = kPopupEvents;
     x.popup = XCreateWindow(x.display, root, left, top, static_cast<unsigned>(x.popupWidth),
-                            static_cast<unsigned>(x.popupHeight), 0, CopyFromParent, InputOutput, CopyFromParent,
-                            CWOverrideRedirect | CWEventMask, &attributes);
-    if (!x.popup)
-        return false;
-    x.popupSurface = cairo_xlib_surface_create(x.display, x.popup, DefaultVisual(x.display, screen), x.popupWidth,
-                                               x.popupHeight);
+                            static_cast<unsigned>(x.popupHeight), 0, CopyFromParent, InputOutput,
+                            CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+    if (!x.popup) return false;
+    x.popupSurface = cairo_xlib_surface_create(x.display, x.popup, DefaultVisual(x.display, screen),
+                                               x.popupWidth, x.popupHeight);
     XMapRaised(x.display, x.popup);
     XSync(x.display, False);
     // The grab lets a click anywhere else dismiss the list.
-    XGrabPointer(x.display, x.popup, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                 GrabModeAsync, None, None, CurrentTime);
+    XGrabPointer(x.display, x.popup, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                 GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
     menu->remember();
     x.popupMenu = menu;
     x.popupHover = -1;
@@ -502,8 +537,7 @@ void X11Frame::handlePopupEvent(XEvent& event)
     switch (event.type)
     {
     case Expose:
-        if (event.xexpose.count == 0)
-            paintPopup();
+        if (event.xexpose.count == 0) paintPopup();
         break;
     case MotionNotify:
     {
@@ -517,8 +551,8 @@ void X11Frame::handlePopupEvent(XEvent& event)
     }
     case ButtonPress:
     {
-        const bool inside = event.xbutton.x >= 0 && event.xbutton.y >= 0 && event.xbutton.x < x.popupWidth &&
-                            event.xbutton.y < x.popupHeight;
+        const bool inside = event.xbutton.x >= 0 && event.xbutton.y >= 0 &&
+                            event.xbutton.x < x.popupWidth && event.xbutton.y < x.popupHeight;
         if (!inside)
             closePopup(-1);
         else if (event.xbutton.button <= Button3)
@@ -535,10 +569,10 @@ void X11Frame::handlePopupEvent(XEvent& event)
         break;
     }
     case KeyPress:
-        if (XLookupKeysym(&event.xkey, 0) == XK_Escape)
-            closePopup(-1);
+        if (XLookupKeysym(&event.xkey, 0) == XK_Escape) closePopup(-1);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -559,10 +593,10 @@ void X11Frame::closePopup(int index)
 }
 } // namespace
 
-std::unique_ptr<IPlatformFrame> createPlatformFrame(IPlatformFrameCallback* callback, const CRect& size, void* parent)
+std::unique_ptr<IPlatformFrame> createPlatformFrame(IPlatformFrameCallback* callback,
+                                                    const CRect& size, void* parent)
 {
     auto frame = std::make_unique<X11Frame>(callback);
-    if (!frame->create(size, parent))
-        return nullptr;
+    if (!frame->create(size, parent)) return nullptr;
     return frame;
 }

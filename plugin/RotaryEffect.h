@@ -93,10 +93,13 @@ class RotaryEffect : public CPresetSystemEffect,
     // Audio-thread read-back of the Bypass blend (tests).
     double bypassMix() const { return bypass.mix; }
 
+    // The preset system's loading flag, also as the door asks it (public as
+    // in the preset system).
+    bool isLoadingPreset() const override;
+
   private:
     // ParameterHost: what the door asks of the effect.
     void automate(int index, float value) override;
-    bool isLoadingPreset() const override;
     void storeInCurrentPreset(int index, float value) override;
     void storeInAllPresets(int index, float value) override;
     void notifyEditor(int index, float value) override;

@@ -87,11 +87,11 @@ TEST_F(ControlInput, KnobStaysContinuousWhenShiftChangesMidDrag)
     auto* knob = add(new CKnob(CRect(100, 100, 144, 144), &listener, 5, nullptr));
     knob->setValue(0.2f);
     press(CPoint(120, 120), kLButton);
-    move(CPoint(120, 100), kLButton);  // 20 px: +0.1
+    move(CPoint(120, 100), kLButton); // 20 px: +0.1
     EXPECT_NEAR(knob->getValue(), 0.3f, 1e-5);
-    move(CPoint(120, 100), kLButton | kShift);  // no movement: no jump
+    move(CPoint(120, 100), kLButton | kShift); // no movement: no jump
     EXPECT_NEAR(knob->getValue(), 0.3f, 1e-5);
-    move(CPoint(120, 80), kLButton | kShift);  // 20 px fine: +0.01
+    move(CPoint(120, 80), kLButton | kShift); // 20 px fine: +0.01
     EXPECT_NEAR(knob->getValue(), 0.31f, 1e-5);
     release(CPoint(120, 80), kShift);
     EXPECT_EQ(listener.begins, 1);
@@ -111,7 +111,7 @@ TEST_F(ControlInput, KnobResetsOnControlClickAndTurnsWithTheWheel)
     knob->setValue(0.5f);
     frame->platformOnWheel(CPoint(120, 120), 1.0f, 0);
     EXPECT_NEAR(knob->getValue(), 0.55f, 1e-6);
-    frame->platformOnWheel(CPoint(120, 120), -1.0f, kShift);  // zoom factor 10
+    frame->platformOnWheel(CPoint(120, 120), -1.0f, kShift); // zoom factor 10
     EXPECT_NEAR(knob->getValue(), 0.545f, 1e-6);
 
     // At the top the wheel changes nothing once drawn, and stays silent.
@@ -149,7 +149,7 @@ TEST_F(ControlInput, KickButtonReportsOnReleaseOnlyWhenReleasedOverIt)
 
     listener.heard.clear();
     press(CPoint(20, 20), kLButton);
-    move(CPoint(80, 80), kLButton);  // dragged off: released state
+    move(CPoint(80, 80), kLButton); // dragged off: released state
     EXPECT_FLOAT_EQ(kick->getValue(), 0.0f);
     release(CPoint(80, 80), kLButton);
     EXPECT_THAT(listener.values(), ElementsAre(0.0f));
@@ -200,7 +200,7 @@ TEST_F(ControlInput, TextEditTypesCommitsOnReturnAndCancelsOnEscape)
     key(VKEY_BACK);
     key(0, 'g');
     key(0, 'y');
-    EXPECT_STREQ(edit->getText(), "Init");  // not committed yet
+    EXPECT_STREQ(edit->getText(), "Init"); // not committed yet
     key(VKEY_RETURN);
     EXPECT_STREQ(edit->getText(), "Inigy");
     ASSERT_EQ(listener.heard.size(), 1u);
@@ -224,13 +224,14 @@ TEST_F(ControlInput, TextEditCommitsWhenAnotherViewTakesTheClick)
     EXPECT_FALSE(edit->isEditing());
     EXPECT_STREQ(edit->getText(), "Ab");
     ASSERT_EQ(listener.heard.size(), 2u);
-    EXPECT_EQ(listener.heard[0].tag, 149);  // the commit comes before the toggle
+    EXPECT_EQ(listener.heard[0].tag, 149); // the commit comes before the toggle
     EXPECT_EQ(listener.heard[1].tag, 4);
 }
 
 TEST_F(ControlInput, TextEditKeepsAtMost255Bytes)
 {
-    auto* edit = add(new CTextEdit(CRect(10, 10, 130, 25), &listener, 149, std::string(300, 'q').c_str()));
+    auto* edit =
+        add(new CTextEdit(CRect(10, 10, 130, 25), &listener, 149, std::string(300, 'q').c_str()));
     EXPECT_EQ(std::string(edit->getText()).size(), CTextEdit::kMaxTextLength);
 }
 
@@ -245,7 +246,7 @@ TEST_F(ControlInput, OptionMenuChoiceBecomesCurrentAndReachesTheListener)
 
     press(CPoint(265, 15), kLButton);
     EXPECT_TRUE(menu->isPopupOpen());
-    menu->popupClosed(-1);  // dismissed
+    menu->popupClosed(-1); // dismissed
     EXPECT_TRUE(listener.heard.empty());
     EXPECT_EQ(menu->getCurrentIndex(), 3);
 
@@ -281,7 +282,9 @@ TEST_F(ControlInput, OptionMenuPopupLaysEntriesOutInColumns)
     for (const Row& r : rows)
     {
         SCOPED_TRACE(r.index);
-        EXPECT_EQ(menu->popupIndexAt(CPoint(1 + (r.column + 0.5) * column, 1 + (r.row + 0.5) * row)), r.index);
+        EXPECT_EQ(
+            menu->popupIndexAt(CPoint(1 + (r.column + 0.5) * column, 1 + (r.row + 0.5) * row)),
+            r.index);
     }
     EXPECT_EQ(menu->popupIndexAt(CPoint(extent.x + 5, 5)), -1);
 
@@ -289,6 +292,7 @@ TEST_F(ControlInput, OptionMenuPopupLaysEntriesOutInColumns)
     menu->setCurrent(0);
     COffscreenContext image(nullptr, extent.x, extent.y);
     menu->drawPopup(&image, -1);
-    EXPECT_EQ(image.getPixel(static_cast<int>(extent.x / 2), static_cast<int>(extent.y / 2)).alpha, 255);
+    EXPECT_EQ(image.getPixel(static_cast<int>(extent.x / 2), static_cast<int>(extent.y / 2)).alpha,
+              255);
 }
 } // namespace

@@ -30,8 +30,9 @@ TEST(FileSelector, ZenityCommandCarriesTitleFolderNameAndFilters)
     } rows[] = {
         {"save",
          CNewFileSelector::kSelectSaveFile,
-         {"zenity", "--file-selection", "--title=Save preset", "--save", "--filename=/home/u/presets/Lush.zyl",
-          "--file-filter=Zyl Preset (*.zyl) | *.zyl", "--file-filter=All files | *"}},
+         {"zenity", "--file-selection", "--title=Save preset", "--save",
+          "--filename=/home/u/presets/Lush.zyl", "--file-filter=Zyl Preset (*.zyl) | *.zyl",
+          "--file-filter=All files | *"}},
         {"open",
          CNewFileSelector::kSelectFile,
          {"zenity", "--file-selection", "--title=Save preset", "--filename=/home/u/presets/",
@@ -58,8 +59,9 @@ TEST(FileSelector, KdialogCommandUsesItsOwnSyntax)
     selector->setTitle("Load bank (endian-reversed)");
     selector->setInitialDirectory("/tmp");
     selector->setDefaultExtension(CFileExtension("Zyl Bank", "zyw"));
-    EXPECT_THAT(selector->dialogCommand(), ElementsAre("/usr/bin/kdialog", "--title", "Load bank (endian-reversed)",
-                                                       "--getopenfilename", "/tmp", "Zyl Bank (*.zyw)"));
+    EXPECT_THAT(selector->dialogCommand(),
+                ElementsAre("/usr/bin/kdialog", "--title", "Load bank (endian-reversed)",
+                            "--getopenfilename", "/tmp", "Zyl Bank (*.zyw)"));
     selector->forget();
 }
 
@@ -117,12 +119,13 @@ TEST_F(StandInDialog, AsynchronousRunDeliversThePathOnALaterIdle)
     CNewFileSelector* s = selector(frame);
     std::string chosen;
     int calls = 0;
-    ASSERT_TRUE(s->run([&](CNewFileSelector* sel, bool ok) {
-        ++calls;
-        if (ok)
-            chosen = sel->getSelectedFile(0);
-    }));
-    s->forget();  // the running selector keeps itself alive
+    ASSERT_TRUE(s->run(
+        [&](CNewFileSelector* sel, bool ok)
+        {
+            ++calls;
+            if (ok) chosen = sel->getSelectedFile(0);
+        }));
+    s->forget(); // the running selector keeps itself alive
     EXPECT_EQ(calls, 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (calls == 0 && std::chrono::steady_clock::now() < deadline)
@@ -145,7 +148,7 @@ TEST_F(StandInDialog, ClosingTheFrameEndsTheDialogWithoutCallingBack)
     ASSERT_TRUE(s->run([&](CNewFileSelector*, bool) { ++calls; }));
     s->forget();
     frame->idle();
-    frame->close();  // under LeakSanitizer a kept selector would show
+    frame->close(); // under LeakSanitizer a kept selector would show
     EXPECT_EQ(calls, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(fs::exists(marker));

@@ -65,8 +65,7 @@ class FrameDispatch : public testing::Test
     CFrame* frame = new CFrame(CRect(0, 0, 200, 100), nullptr, nullptr);
     ~FrameDispatch() override
     {
-        if (frame)
-            frame->close();
+        if (frame) frame->close();
     }
     void press(CPoint p, int32_t b) { frame->platformOnMouseDown(p, b); }
     void move(CPoint p, int32_t b) { frame->platformOnMouseMoved(p, b); }
@@ -96,7 +95,8 @@ TEST_F(FrameDispatch, PressedViewGetsMovesAndReleaseEvenOutsideIt)
 
 TEST_F(FrameDispatch, PressNotNeedingUpEventsIsNotCaptured)
 {
-    frame->addView(new ProbeView(CRect(0, 0, 50, 50), &log, "a", kMouseDownEventHandledButDontNeedMovedOrUpEvents));
+    frame->addView(new ProbeView(CRect(0, 0, 50, 50), &log, "a",
+                                 kMouseDownEventHandledButDontNeedMovedOrUpEvents));
     press(CPoint(10, 10), kLButton);
     release(CPoint(10, 10), kLButton);
     EXPECT_THAT(log, ElementsAre("a down", "a entered"));
@@ -112,8 +112,8 @@ TEST_F(FrameDispatch, HoverEntersAndExitsAsThePointerCrosses)
     move(CPoint(190, 90), 0);
     CPoint outside(190, 90);
     frame->platformOnMouseExited(outside, 0);
-    EXPECT_THAT(log, ElementsAre("a entered", "a moved 10", "a moved 20", "a exited", "b entered", "b moved 70",
-                                 "b exited"));
+    EXPECT_THAT(log, ElementsAre("a entered", "a moved 10", "a moved 20", "a exited", "b entered",
+                                 "b moved 70", "b exited"));
 }
 
 // A listener that removes the control from the frame inside valueChanged,
@@ -135,9 +135,9 @@ TEST_F(FrameDispatch, ControlRemovedDuringItsOwnListenerCallIsNotTouchedAfterwar
     listener.frame = frame;
     frame->addView(new COnOffButton(CRect(0, 0, 50, 50), &listener, 1, nullptr));
     frame->addView(new CKickButton(CRect(60, 0, 110, 50), &listener, 2, 25, nullptr));
-    press(CPoint(10, 10), kLButton);  // toggles, listener removes it mid-handler
+    press(CPoint(10, 10), kLButton); // toggles, listener removes it mid-handler
     press(CPoint(70, 10), kLButton);
-    release(CPoint(70, 10), kLButton);  // reports, listener removes it
+    release(CPoint(70, 10), kLButton); // reports, listener removes it
     EXPECT_EQ(frame->getNbViews(), 0);
     EXPECT_EQ(listener.calls, 2);
     // Under AddressSanitizer a use after free would have stopped the test.
@@ -147,26 +147,27 @@ TEST_F(FrameDispatch, ModalViewTakesTheMouseAndIsReleasedAfterTheDispatchThatCle
 {
     frame->addView(new ProbeView(CRect(0, 0, 200, 100), &log, "panel"));
     CBitmap* picture = makeStrip(100, 60, 1);
-    auto* zone = new CSplashScreen(CRect(10, 10, 60, 30), nullptr, 147, picture, CRect(0, 0, 100, 60));
+    auto* zone =
+        new CSplashScreen(CRect(10, 10, 60, 30), nullptr, 147, picture, CRect(0, 0, 100, 60));
     frame->addView(zone);
     const int alive = ProbeView::alive;
 
-    press(CPoint(20, 20), kRButton);  // right click: nothing
+    press(CPoint(20, 20), kRButton); // right click: nothing
     EXPECT_EQ(frame->getModalView(), nullptr);
     press(CPoint(20, 20), kLButton);
     ASSERT_NE(frame->getModalView(), nullptr);
     EXPECT_FLOAT_EQ(zone->getValue(), 1.0f);
 
     log.clear();
-    press(CPoint(150, 80), kLButton);  // outside the picture: the panel is blocked
+    press(CPoint(150, 80), kLButton); // outside the picture: the panel is blocked
     EXPECT_TRUE(log.empty());
-    press(CPoint(50, 50), kLButton);  // on the picture: it hides itself
+    press(CPoint(50, 50), kLButton); // on the picture: it hides itself
     EXPECT_EQ(frame->getModalView(), nullptr);
     EXPECT_FLOAT_EQ(zone->getValue(), 0.0f);
     press(CPoint(150, 80), kLButton);
     EXPECT_THAT(log, ElementsAre("panel down"));
     EXPECT_EQ(ProbeView::alive, alive);
-    EXPECT_EQ(picture->getNbReference(), 2);  // the test's and the zone's: the picture view let go
+    EXPECT_EQ(picture->getNbReference(), 2); // the test's and the zone's: the picture view let go
     frame->close();
     frame = nullptr;
     EXPECT_EQ(picture->getNbReference(), 1);
@@ -186,14 +187,16 @@ TEST_F(FrameDispatch, ClosingWhileAModalViewShowsReleasesItExactlyOnce)
 TEST_F(FrameDispatch, UpdateRegionMergesTouchingAreasAndKeepsDistantOnesApart)
 {
     frame->invalidRect(CRect(0, 0, 1000, 1000));
-    EXPECT_THAT(frame->takeUpdateRegion(), ElementsAre(CRect(0, 0, 200, 100)));  // bounded to the frame
+    EXPECT_THAT(frame->takeUpdateRegion(),
+                ElementsAre(CRect(0, 0, 200, 100))); // bounded to the frame
     EXPECT_TRUE(frame->takeUpdateRegion().empty());
 
     frame->invalidRect(CRect(0, 0, 10, 10));
     frame->invalidRect(CRect(10, 0, 20, 10));
     frame->invalidRect(CRect(100, 50, 110, 60));
     frame->invalidRect(CRect(5, 5, 8, 8));
-    EXPECT_THAT(frame->takeUpdateRegion(), ElementsAre(CRect(0, 0, 20, 10), CRect(100, 50, 110, 60)));
+    EXPECT_THAT(frame->takeUpdateRegion(),
+                ElementsAre(CRect(0, 0, 20, 10), CRect(100, 50, 110, 60)));
 }
 
 TEST_F(FrameDispatch, DirtyControlsJoinTheUpdateRegionUntilDrawn)
@@ -207,11 +210,11 @@ TEST_F(FrameDispatch, DirtyControlsJoinTheUpdateRegionUntilDrawn)
     EXPECT_TRUE(frame->takeUpdateRegion().empty());
     EXPECT_EQ(frameOfColour(image.getPixel(35, 35)), 0);
 
-    movie->setValue(1.0f);  // as a parameter change would
+    movie->setValue(1.0f); // as a parameter change would
     EXPECT_THAT(frame->takeUpdateRegion(), ElementsAre(CRect(30, 30, 50, 40)));
     frame->drawRect(&image, CRect(30, 30, 50, 40));
     EXPECT_EQ(frameOfColour(image.getPixel(35, 35)), 1);
-    movie->setValue(1.0f);  // same value: nothing to draw
+    movie->setValue(1.0f); // same value: nothing to draw
     EXPECT_TRUE(frame->takeUpdateRegion().empty());
     strip->forget();
 }
@@ -223,12 +226,14 @@ TEST_F(FrameDispatch, ValuesSetFromAnotherThreadShowAtTheNextPaint)
     frame->addView(movie);
     COffscreenContext image(nullptr, 200, 100);
     std::atomic<bool> done{false};
-    std::thread writer([&] {
-        for (int i = 0; i <= 20000; ++i)
-            movie->setValue(static_cast<float>(i % 101) / 100.0f);
-        movie->setValue(0.37f);
-        done = true;
-    });
+    std::thread writer(
+        [&]
+        {
+            for (int i = 0; i <= 20000; ++i)
+                movie->setValue(static_cast<float>(i % 101) / 100.0f);
+            movie->setValue(0.37f);
+            done = true;
+        });
     // Every draw shows some whole frame of the strip, never a mixture.
     while (!done)
     {
@@ -246,7 +251,7 @@ TEST_F(FrameDispatch, ValuesSetFromAnotherThreadShowAtTheNextPaint)
 
 TEST_F(FrameDispatch, FrameDrawsItsBackgroundUnderTheViews)
 {
-    CBitmap* panel = makeStrip(200, 100, 1);  // frame colour 0 everywhere
+    CBitmap* panel = makeStrip(200, 100, 1); // frame colour 0 everywhere
     frame->setBackground(panel);
     CBitmap* strip = makeStrip(20, 10, 3);
     auto* movie = new CMovieBitmap(CRect(50, 50, 70, 60), nullptr, 1, strip);

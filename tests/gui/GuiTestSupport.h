@@ -44,8 +44,7 @@ inline CBitmap* makeStrip(int width, int frameHeight, int frames)
 // Which test-strip frame a pixel shows; -1 when it is none.
 inline int frameOfColour(const CColor& c)
 {
-    if (c.alpha != 255 || c.blue != 77 || c.red + c.green != 255)
-        return -1;
+    if (c.alpha != 255 || c.blue != 77 || c.red + c.green != 255) return -1;
     return c.red;
 }
 
@@ -61,7 +60,10 @@ struct RecordingListener : CControlListener
     int begins = 0;
     int ends = 0;
 
-    void valueChanged(CControl* control) override { heard.push_back({control->getTag(), control->getValue()}); }
+    void valueChanged(CControl* control) override
+    {
+        heard.push_back({control->getTag(), control->getValue()});
+    }
     void controlBeginEdit(CControl*) override { ++begins; }
     void controlEndEdit(CControl*) override { ++ends; }
     std::vector<float> values() const

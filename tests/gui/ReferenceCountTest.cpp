@@ -40,7 +40,8 @@ TEST(ReferenceCounts, BuildAndTearDownLeaveEveryCountWhereItStarted)
         for (int i = 0; i < 26; ++i)
         {
             const CCoord x = 10 + 14 * i;
-            frame->addView(new CAnimKnob(CRect(x, 50, x + 44, 94), &listener, i, 101, 44, knobStrip));
+            frame->addView(
+                new CAnimKnob(CRect(x, 50, x + 44, 94), &listener, i, 101, 44, knobStrip));
             auto* display = new CParamDisplay(CRect(x, 100, x + 52, 111), panel);
             display->setFont(kNormalFontSmall);
             frame->addView(display);
@@ -53,7 +54,8 @@ TEST(ReferenceCounts, BuildAndTearDownLeaveEveryCountWhereItStarted)
         auto* menu = new COptionMenu(CRect(263, 554, 275, 568), &listener, 161, panel);
         menu->addEntry("One");
         frame->addView(menu);
-        frame->addView(new CSplashScreen(CRect(12, 156, 187, 178), &listener, 147, panel, CRect(0, 0, 400, 533)));
+        frame->addView(new CSplashScreen(CRect(12, 156, 187, 178), &listener, 147, panel,
+                                         CRect(0, 0, 400, 533)));
         knobStrip->forget();
         buttons->forget();
 
@@ -90,7 +92,7 @@ TEST(ReferenceCounts, ReplacedBackgroundIsGivenBack)
     EXPECT_EQ(first->getNbReference(), 1);
     EXPECT_EQ(second->getNbReference(), 2);
     CBaseObject* copy = view->newCopy();
-    EXPECT_EQ(copy, nullptr);  // plain views are not copyable
+    EXPECT_EQ(copy, nullptr); // plain views are not copyable
     view->forget();
     EXPECT_EQ(second->getNbReference(), 1);
     first->forget();
@@ -114,7 +116,8 @@ TEST(EmbeddedBitmaps, UnknownResourceGivesAnEmptyBitmapAndBadBytesDoNotDecode)
     std::vector<unsigned char> png;
     cairo_surface_write_to_png_stream(
         source->getSurface(),
-        [](void* closure, const unsigned char* data, unsigned int length) {
+        [](void* closure, const unsigned char* data, unsigned int length)
+        {
             auto* out = static_cast<std::vector<unsigned char>*>(closure);
             out->insert(out->end(), data, data + length);
             return CAIRO_STATUS_SUCCESS;

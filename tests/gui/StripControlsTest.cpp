@@ -27,9 +27,9 @@ TEST(StripFrames, FrameIndexIsClampedToTheStrip)
         int frames;
         int expected;
     } rows[] = {
-        {0.0, 101, 0},   {50.7, 101, 50}, {100.0, 101, 100}, {100.4, 101, 100}, {25.0, 18, 17},
-        {-3.0, 18, 0},   {kNaN, 18, 0},   {kInf, 18, 17},    {-kInf, 18, 0},    {5.0, 1, 0},
-        {5.0, 0, 0},
+        {0.0, 101, 0},  {50.7, 101, 50}, {100.0, 101, 100}, {100.4, 101, 100},
+        {25.0, 18, 17}, {-3.0, 18, 0},   {kNaN, 18, 0},     {kInf, 18, 17},
+        {-kInf, 18, 0}, {5.0, 1, 0},     {5.0, 0, 0},
     };
     for (const Row& row : rows)
     {
@@ -49,8 +49,8 @@ TEST(StripFrames, AnimKnobDrawsTheRoundedFrameOfItsValue)
 {
     CBitmap* strip = makeStrip(44, 44, 101);
     auto* knob = new CAnimKnob(CRect(10, 20, 54, 64), nullptr, 7, 101, 44, strip);
-    const ValueFrame rows[] = {{0.0f, 0},     {0.004f, 0},  {0.006f, 1}, {0.5f, 50},   {0.994f, 99},
-                               {1.0f, 100},   {-0.5f, 0},   {1.5f, 100}, {kNaN, 0},    {kInf, 100}};
+    const ValueFrame rows[] = {{0.0f, 0},   {0.004f, 0}, {0.006f, 1}, {0.5f, 50}, {0.994f, 99},
+                               {1.0f, 100}, {-0.5f, 0},  {1.5f, 100}, {kNaN, 0},  {kInf, 100}};
     for (const ValueFrame& row : rows)
     {
         SCOPED_TRACE(row.value);
@@ -98,9 +98,9 @@ TEST(StripFrames, ButtonsAndRockerShowTheirStateFrames)
         float value;
         int frame;
     } rows[] = {
-        {onOff, 0.0f, 0},   {onOff, 1.0f, 1},   {onOff, 0.7f, 0},   {onOff, kNaN, 0},
-        {kick, 0.0f, 0},    {kick, 1.0f, 1},    {rocker, -1.0f, 0}, {rocker, 0.0f, 1},
-        {rocker, 1.0f, 2},  {rocker, kNaN, 1},
+        {onOff, 0.0f, 0},  {onOff, 1.0f, 1},  {onOff, 0.7f, 0},   {onOff, kNaN, 0},
+        {kick, 0.0f, 0},   {kick, 1.0f, 1},   {rocker, -1.0f, 0}, {rocker, 0.0f, 1},
+        {rocker, 1.0f, 2}, {rocker, kNaN, 1},
     };
     for (const Row& row : rows)
     {

@@ -7,6 +7,7 @@
 
 #include "GuiTestSupport.h"
 #include "gui/CAnimKnob.h"
+#include "gui/CMovieBitmap.h"
 #include "gui/COnOffButton.h"
 #include "gui/COptionMenu.h"
 #include "gui/CTextEdit.h"
@@ -44,8 +45,7 @@ bool programInPath(const char* name)
     {
         if (i == dirs.size() || dirs[i] == ':')
         {
-            if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0)
-                return true;
+            if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return true;
             dir.clear();
         }
         else
@@ -78,8 +78,10 @@ class XvfbServer
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "800x700x24", "-nolisten", "tcp", nullptr};
-        const int failed = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+        const char* argv[] = {"Xvfb",       "-displayfd", "3",   "-screen", "0",
+                              "800x700x24", "-nolisten",  "tcp", nullptr};
+        const int failed =
+            posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         if (failed)
@@ -129,13 +131,14 @@ struct FakeInput
     using Button = int (*)(Display*, unsigned, Bool, unsigned long);
     using Key = int (*)(Display*, unsigned, Bool, unsigned long);
     void* handle = dlopen("libXtst.so.6", RTLD_NOW);
-    Motion motion = handle ? reinterpret_cast<Motion>(dlsym(handle, "XTestFakeMotionEvent")) : nullptr;
-    Button button = handle ? reinterpret_cast<Button>(dlsym(handle, "XTestFakeButtonEvent")) : nullptr;
+    Motion motion =
+        handle ? reinterpret_cast<Motion>(dlsym(handle, "XTestFakeMotionEvent")) : nullptr;
+    Button button =
+        handle ? reinterpret_cast<Button>(dlsym(handle, "XTestFakeButtonEvent")) : nullptr;
     Key key = handle ? reinterpret_cast<Key>(dlsym(handle, "XTestFakeKeyEvent")) : nullptr;
     ~FakeInput()
     {
-        if (handle)
-            dlclose(handle);
+        if (handle) dlclose(handle);
     }
     bool ok() const { return motion && button && key; }
 };
@@ -162,8 +165,35 @@ struct PressRecorder : CView
         presses->push_back(buttons.getButtonState());
         return kMouseEventHandled;
     }
-    CMouseEventResult onMouseUp(CPoint&, const CButtonState&) override { return kMouseEventHandled; }
+    CMouseEventResult onMouseUp(CPoint&, const CButtonState&) override
+    {
+        return kMouseEventHandled;
+    }
 };
+
+// Copies a 24-bit X image into a PNG file.
+bool writeScreenshot(XImage* image, int width, int height, const fs::path& png)
+{
+    COffscreenContext shot(nullptr, width, height);
+    cairo_surface_t* surface = shot.getSurface();
+    cairo_surface_flush(surface);
+    for (int y = 0; y < height; ++y)
+    {
+        auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                y * cairo_image_surface_get_stride(surface));
+        for (int x = 0; x < width; ++x)
+            row[x] = 0xff000000u | static_cast<uint32_t>(XGetPixel(image, x, y) & 0xffffffu);
+    }
+    cairo_surface_mark_dirty(surface);
+    const bool written = shot.writePng(png.c_str());
+    std::printf("window screenshot: %s\n", png.c_str());
+    return written;
+}
+
+fs::path buildFolder()
+{
+    return fs::path(ZYL_PLUGIN_PATH).parent_path();
+}
 
 class WindowUnderXvfb : public testing::Test
 {
@@ -186,18 +216,17 @@ class WindowUnderXvfb : public testing::Test
 
     void SetUp() override
     {
-        if (!server->ok())
-            GTEST_SKIP() << "no X server for the window test: " << server->problem;
+        if (!server->ok()) GTEST_SKIP() << "no X server for the window test: " << server->problem;
         display = XOpenDisplay(server->name.c_str());
         ASSERT_NE(display, nullptr);
-        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), kParentX, kParentY, 401, 570, 0, 0, 0);
+        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), kParentX, kParentY, 401,
+                                     570, 0, 0, 0);
         XMapWindow(display, parent);
         XSync(display, False);
     }
     void TearDown() override
     {
-        if (!display)
-            return;
+        if (!display) return;
         XDestroyWindow(display, parent);
         XCloseDisplay(display);
     }
@@ -211,8 +240,7 @@ class WindowUnderXvfb : public testing::Test
         while (std::chrono::steady_clock::now() < deadline)
         {
             frame->idle();
-            if (done())
-                return true;
+            if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return false;
@@ -321,7 +349,8 @@ TEST_F(WindowUnderXvfb, FrameDrawsTakesInputAndShowsInAScreenshot)
     const CCoord column = (extent.x - 2) / 4;
     // Entry 19: column 2, row 3. The list opens below the menu, or above it
     // when the screen ends first.
-    const int popupTop = 568 + static_cast<int>(extent.y) + kParentY <= 700 ? 568 : 554 - static_cast<int>(extent.y);
+    const int popupTop =
+        568 + static_cast<int>(extent.y) + kParentY <= 700 ? 568 : 554 - static_cast<int>(extent.y);
     click(263 + static_cast<int>(1 + 2.5 * column), popupTop + 1 + 3 * 16 + 8);
     ASSERT_TRUE(serveUntil(frame, [&] { return !listener.heard.empty(); }));
     EXPECT_EQ(listener.heard[0].tag, 161);
@@ -337,27 +366,75 @@ TEST_F(WindowUnderXvfb, FrameDrawsTakesInputAndShowsInAScreenshot)
     EXPECT_EQ(frameOfColour(screenPixel(image, 70, 70)), 1);
     EXPECT_EQ(frameOfColour(screenPixel(image, 172, 72)), 51);
 
-    COffscreenContext shot(nullptr, 401, 570);
-    cairo_surface_t* surface = shot.getSurface();
-    cairo_surface_flush(surface);
-    for (int y = 0; y < 570; ++y)
-    {
-        auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface) +
-                                                y * cairo_image_surface_get_stride(surface));
-        for (int x = 0; x < 401; ++x)
-            row[x] = 0xff000000u | static_cast<uint32_t>(XGetPixel(image, x, y) & 0xffffffu);
-    }
-    cairo_surface_mark_dirty(surface);
+    EXPECT_TRUE(writeScreenshot(image, 401, 570, buildFolder() / "gui-window-screenshot.png"));
     XDestroyImage(image);
-    const fs::path png = fs::path(ZYL_PLUGIN_PATH).parent_path() / "gui-window-screenshot.png";
-    EXPECT_TRUE(shot.writePng(png.c_str()));
-    std::printf("window screenshot: %s\n", png.c_str());
 
     frame->close();
     EXPECT_EQ(panel->getNbReference(), 1);
     panel->forget();
     twoFrames->forget();
     knobStrip->forget();
+}
+
+TEST_F(WindowUnderXvfb, EmbeddedPanelArtShowsThroughTheToolkit)
+{
+    // The real bitmaps on the real layout, as a picture for people to look
+    // at; the checks are that every bitmap loads and the window shows it.
+    auto* panel = new CBitmap(4000);
+    if (!panel->isLoaded())
+    {
+        panel->forget();
+        GTEST_SKIP() << "the panel bitmap is not embedded in this build";
+    }
+    auto* frame = new CFrame(CRect(0, 0, 401, 570), parentHandle(), nullptr);
+    ASSERT_NE(frame->getPlatformFrame(), nullptr);
+    frame->setBackground(panel);
+    panel->forget();
+
+    auto* knobStrip = new CBitmap(2002);
+    const CCoord knobLefts[][2] = {
+        {20, 53},   {65, 53},   {134, 53},  {179, 53},  {248, 53},  {293, 53},  {338, 53},
+        {16, 202},  {74, 202},  {119, 202}, {164, 202}, {209, 202}, {269, 202}, {20, 303},
+        {65, 303},  {110, 303}, {178, 303}, {222, 303}, {268, 303}, {20, 445},  {65, 445},
+        {134, 445}, {179, 445}, {248, 445}, {293, 445}, {338, 445}};
+    int i = 0;
+    for (const auto& p : knobLefts)
+    {
+        auto* knob =
+            new CAnimKnob(CRect(p[0], p[1], p[0] + 44, p[1] + 44), nullptr, i, 101, 44, knobStrip);
+        knob->setValue(static_cast<float>(i % 11) / 10.0f);
+        frame->addView(knob);
+        ++i;
+    }
+    knobStrip->forget();
+    struct Strip
+    {
+        int id;
+        CRect rect;
+        float value;
+    } strips[] = {
+        {2005, CRect(330, 149, 385, 335), 0.5f}, {2004, CRect(330, 348, 357, 384), 0.0f},
+        {2003, CRect(359, 347, 385, 383), 1.0f}, {4005, CRect(6, 536, 36, 550), 1.0f},
+        {4001, CRect(340, 536, 398, 550), 0.0f}, {4002, CRect(195, 536, 335, 550), 1.0f},
+        {4003, CRect(129, 536, 185, 550), 1.0f}, {4004, CRect(68, 536, 130, 550), 0.0f},
+    };
+    for (const Strip& s : strips)
+    {
+        SCOPED_TRACE(s.id);
+        auto* bitmap = new CBitmap(s.id);
+        EXPECT_TRUE(bitmap->isLoaded());
+        auto* movie = new CMovieBitmap(s.rect, nullptr, s.id, bitmap);
+        movie->setValue(s.value);
+        frame->addView(movie);
+        bitmap->forget();
+    }
+    serveFor(frame, 20);
+    XSync(display, False);
+    XImage* image = XGetImage(display, parent, 0, 0, 401, 570, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(writeScreenshot(image, 401, 570, buildFolder() / "gui-panel-screenshot.png"));
+    XDestroyImage(image);
+    frame->close();
 }
 
 TEST_F(WindowUnderXvfb, OpeningAndClosingAHundredTimesLeavesNothingBehind)
@@ -373,22 +450,22 @@ TEST_F(WindowUnderXvfb, OpeningAndClosingAHundredTimesLeavesNothingBehind)
         frame->idle();
         frame->close();
     }
-    EXPECT_EQ(openFileDescriptors(), fdsBefore);  // every display connection closed
+    EXPECT_EQ(openFileDescriptors(), fdsBefore); // every display connection closed
     EXPECT_EQ(strip->getNbReference(), 1);
     Window root = 0;
     Window up = 0;
     Window* children = nullptr;
     unsigned count = 0;
     ASSERT_TRUE(XQueryTree(display, parent, &root, &up, &children, &count));
-    if (children)
-        XFree(children);
-    EXPECT_EQ(count, 0u);  // every window destroyed
+    if (children) XFree(children);
+    EXPECT_EQ(count, 0u); // every window destroyed
     strip->forget();
 }
 
 TEST_F(WindowUnderXvfb, ABadParentWindowOpensNothingAndDoesNotEndTheProcess)
 {
-    auto* frame = new CFrame(CRect(0, 0, 100, 100), reinterpret_cast<void*>(uintptr_t{0x7ffffff0}), nullptr);
+    auto* frame =
+        new CFrame(CRect(0, 0, 100, 100), reinterpret_cast<void*>(uintptr_t{0x7ffffff0}), nullptr);
     EXPECT_EQ(frame->getPlatformFrame(), nullptr);
     frame->close();
 }

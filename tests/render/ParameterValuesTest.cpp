@@ -3,6 +3,7 @@
 #include "tools/zyl-render/ParameterValues.h"
 #include "tests/render/FakeEffect.h"
 #include "tools/zyl-render/RenderError.h"
+#include "tools/zyl-render/VstHostedEffect.h"
 
 #include <gtest/gtest.h>
 
@@ -174,7 +175,7 @@ TEST(ParameterValues, WrongNamesAndValuesAreExplained)
         {"Lever=1.5", "value 1.5 for Lever is out of range"},
         {"Lever=-0.1", "out of range"},
         {"Lever=fast", "\"fast\" is not a value of Lever: give 0..1, a number with its unit, or "
-                       "one of Chorale, "},
+                       "one of Chorale, Tremolo"},
         {"Lever=2Hz", "Lever shows no unit"},
         {"HSlowSpd=3dB", "HSlowSpd shows its value in Hz, not in dB"},
         {"HSlowSpd=30Hz", "value 30Hz for HSlowSpd is outside its range 0.00 Hz .. 10.00 Hz"},
@@ -196,5 +197,28 @@ TEST(ParameterValues, WrongNamesAndValuesAreExplained)
         {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
+    }
+}
+
+TEST(ParameterValues, ThePluginsOwnTextsAndUnitsResolve)
+{
+    VstHostedEffect effect(ZYL_PLUGIN_PATH);
+    ParameterValues values(effect, vstEffectFactory(ZYL_PLUGIN_PATH));
+    const struct
+    {
+        const char* assignment;
+        float expected;
+        float tolerance;
+    } cases[] = {
+        {"HSlowSpd=0.8Hz", 0.08f, 1e-4f}, // speed line: v * 10 rev/s
+        {"Lever=Tremolo", 1.0f, 0.0f},    {"Lever=Chorale", 0.0f, 0.0f},
+        {"HDistance=65cm", 0.5f, 4e-3f}, // distance line: 0.35 m + v * 1.3 m
+        {"DLPF=Off", 1.0f, 0.0f},         {"MIDIchl=OMNI", 1.0f, 0.0f},
+        {"Type=Solid", 1.0f, 0.0f},       {"Setup=FrontRear", 0.6f, 0.1f}, // position 3 of 0..5
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.assignment);
+        EXPECT_NEAR(values.resolve(c.assignment).value, c.expected, c.tolerance);
     }
 }

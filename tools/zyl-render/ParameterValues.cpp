@@ -266,7 +266,9 @@ float ParameterValues::resolveWithUnit(int index, const std::string& text)
         {
             const Sample s = probe(index, probeValue(i));
             const std::string d = trim(s.display);
+            double shownNumber = 0.0;
             if (!d.empty() && !readDisplay(s.display, s.label).numeric &&
+                !parseWhole(d, shownNumber) &&
                 std::find(texts.begin(), texts.end(), d) == texts.end())
                 texts.push_back(d);
         }

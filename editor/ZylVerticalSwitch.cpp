@@ -1,0 +1,173 @@
+#include "editor/ZylVerticalSwitch.h"
+
+#include "gui/CBitmap.h"
+#include "gui/StripFrames.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+// The lever's knob swings through +-40 degrees on a pivot, so its height on
+// screen is sin(angle): the travel from sin 40 deg (top) to -sin 40 deg
+// (bottom) is turned back into an angle and spread linearly over the
+// frames.
+constexpr double kSinHalfSwing = 0.642788;   // sin 40 deg
+constexpr double kSinFullSwing = 1.28558;    // 2 sin 40 deg
+constexpr double kTurnsPerRadian = 0.716197; // 1 / (80 deg in radians)
+constexpr float kWholeNotchThreshold = 0.1f; // as the knobs: larger wheel moves count as one notch
+} // namespace
+
+ZylVerticalSwitch::ZylVerticalSwitch(const CRect& viewSize, CControlListener* controlListener,
+                                     int32_t controlTag, CBitmap* strip, float travelTop,
+                                     float travelBottom, const CPoint& offset)
+    : CControl(viewSize, controlListener, controlTag, strip), dragTop(travelTop),
+      dragBottom(travelBottom)
+{
+    backOffset = offset;
+    heightOfOneImage = viewSize.getHeight();
+    subPixmaps = strip ? stripFrameCount(strip->getHeight(), heightOfOneImage) : 0;
+    setDirty(true);
+    setDefaultValue(0.0f);
+    setWantsFocus(true);
+}
+
+ZylVerticalSwitch::ZylVerticalSwitch(const ZylVerticalSwitch& other)
+    : CControl(other), IMultiBitmapControl(other), dragTop(other.dragTop),
+      dragBottom(other.dragBottom), wheelStep(other.wheelStep),
+      wheelFineFactor(other.wheelFineFactor)
+{
+}
+
+ZylVerticalSwitch::~ZylVerticalSwitch() = default;
+
+bool ZylVerticalSwitch::isTypeOf(const char* className) const
+{
+    return (className && std::strcmp(className, "ZylVerticalSwitch") == 0) ||
+           CControl::isTypeOf(className);
+}
+
+int ZylVerticalSwitch::frameIndex() const
+{
+    // Value 1 is the top picture (frame 0).
+    return clampFrameIndex((subPixmaps - 1) * (1.0 - getValueNormalized()) + 0.5, subPixmaps);
+}
+
+void ZylVerticalSwitch::draw(CDrawContext* context)
+{
+    if (background)
+        drawStripFrame(context, background, size, frameIndex(), heightOfOneImage, backOffset);
+    setDirty(false);
+}
+
+CMouseEventResult ZylVerticalSwitch::onMouseDown(CPoint& where, const CButtonState& buttons)
+{
+    if (!(buttons & kLButton)) return kMouseEventNotHandled;
+    beginEdit();
+    if (checkDefaultValue(buttons))
+    {
+        endEdit();
+        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    }
+    return onMouseMoved(where, buttons);
+}
+
+CMouseEventResult ZylVerticalSwitch::onMouseUp(CPoint&, const CButtonState&)
+{
+    endEdit();
+    return kMouseEventHandled;
+}
+
+CMouseEventResult ZylVerticalSwitch::onMouseMoved(CPoint& where, const CButtonState& buttons)
+{
+    if (!(buttons & kLButton)) return kMouseEventHandled;
+    float y = static_cast<float>(where.y - size.top);
+    if (y < dragTop)
+        y = dragTop;
+    else if (y > dragBottom)
+        y = dragBottom;
+    const float travel = dragBottom - dragTop;
+    const float t = travel > 0.0f ? (y - dragTop) / travel : 0.0f;
+    const double angle = std::asin(kSinHalfSwing - t * kSinFullSwing);
+    const float position = static_cast<float>(0.5 - angle * kTurnsPerRadian); // 0 top .. 1 bottom
+    float fraction = position;
+    if (subPixmaps > 1)
+        fraction = std::trunc(static_cast<float>(subPixmaps) * position) /
+                   static_cast<float>(subPixmaps - 1);
+    setValue(vmin + (vmax - vmin) * fraction);
+    bounceValue();
+    // Travel runs top to bottom, the value bottom (chorale) to top (tremolo).
+    setValue(vmax - (getValue() - vmin));
+    if (isDirty())
+    {
+        valueChanged();
+        invalid();
+    }
+    return kMouseEventHandled;
+}
+
+bool ZylVerticalSwitch::onWheel(const CPoint&, float distance, const CButtonState& buttons)
+{
+    float notches = distance;
+    if (notches > kWholeNotchThreshold)
+        notches = 1.0f;
+    else if (notches < -kWholeNotchThreshold)
+        notches = -1.0f;
+    float step = notches * wheelStep;
+    if (buttons & kShift) step *= wheelFineFactor;
+    setValue(getValue() + step);
+    bounceValue();
+    if (isDirty() && listener)
+    {
+        invalid();
+        beginEdit();
+        listener->valueChanged(this);
+        endEdit();
+    }
+    return true;
+}
+
+int ZylVerticalSwitch::currentStep() const
+{
+    return clampFrameIndex((subPixmaps - 1) * static_cast<double>(getValueNormalized()) + 0.5,
+                           subPixmaps);
+}
+
+float ZylVerticalSwitch::valueForStep(int step) const
+{
+    return vmin + static_cast<float>(step) / static_cast<float>(subPixmaps - 1) * (vmax - vmin);
+}
+
+int32_t ZylVerticalSwitch::onKeyDown(VstKeyCode& keyCode)
+{
+    if (keyCode.modifier != 0 || subPixmaps < 2) return -1;
+    // The arrows step the value, not the picture: up lowers it by one
+    // frame (the lever moves down, towards chorale).
+    const int step = currentStep();
+    if (keyCode.virt == VKEY_UP)
+    {
+        if (step > 0) setValue(valueForStep(step - 1));
+    }
+    else if (keyCode.virt == VKEY_DOWN)
+    {
+        if (step < subPixmaps - 1) setValue(valueForStep(step + 1));
+    }
+    else
+        return -1; // keys the lever does not use go on to the host
+    if (!isDirty()) return -1;
+    invalid();
+    beginEdit();
+    valueChanged();
+    endEdit();
+    return 1;
+}
+
+bool ZylVerticalSwitch::sizeToFit()
+{
+    if (!background) return false;
+    const CRect fitted(size.left, size.top, size.left + background->getWidth(),
+                       size.top + heightOfOneImage);
+    setViewSize(fitted);
+    setMouseableArea(fitted);
+    return true;
+}

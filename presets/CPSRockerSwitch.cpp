@@ -1,0 +1,80 @@
+#include "presets/CPSRockerSwitch.h"
+
+#include "gui/StripFrames.h"
+
+namespace
+{
+constexpr int kIdleFrame = 0;
+constexpr int kHoverLeftFrame = 1;
+constexpr int kHoverRightFrame = 2;
+constexpr int kPressedLeftFrame = 3;
+constexpr int kPressedRightFrame = 4;
+} // namespace
+
+CPSRockerSwitch::CPSRockerSwitch(const CRect& viewSize, CControlListener* controlListener,
+                                 int32_t controlTag, CCoord frameHeight, CBitmap* strip,
+                                 const CPoint& offset, int32_t switchStyle)
+    : CRockerSwitch(viewSize, controlListener, controlTag, frameHeight, strip, offset, switchStyle)
+{
+}
+
+CPSRockerSwitch::~CPSRockerSwitch() = default;
+
+int CPSRockerSwitch::frameForState() const
+{
+    const float value = getValue();
+    if (value == -1.0f) return kPressedLeftFrame;
+    if (value == 1.0f) return kPressedRightFrame;
+    if (hover < 0) return kHoverLeftFrame;
+    if (hover > 0) return kHoverRightFrame;
+    return kIdleFrame;
+}
+
+void CPSRockerSwitch::draw(CDrawContext* context)
+{
+    // The strip is always read from its left edge.
+    drawStripFrame(context, background, size, clampFrameIndex(frameForState(), subPixmaps),
+                   heightOfOneImage, CPoint(0, backOffset.y));
+    setDirty(false);
+}
+
+int CPSRockerSwitch::sideOf(const CPoint& where) const
+{
+    return where.x < (size.left + size.right) / 2 ? -1 : 1;
+}
+
+CMouseEventResult CPSRockerSwitch::onMouseDown(CPoint& where, const CButtonState& buttons)
+{
+    if (!(buttons & kLButton)) return kMouseEventNotHandled;
+    setValue(static_cast<float>(sideOf(where)));
+    invalid();
+    if (listener) listener->valueChanged(this);
+    return kMouseEventHandled;
+}
+
+CMouseEventResult CPSRockerSwitch::onMouseUp(CPoint&, const CButtonState&)
+{
+    setValue(0.0f);
+    invalid();
+    return kMouseEventHandled;
+}
+
+CMouseEventResult CPSRockerSwitch::onMouseMoved(CPoint& where, const CButtonState& buttons)
+{
+    if (buttons & kLButton) return kMouseEventHandled;
+    return onMouseEntered(where, buttons);
+}
+
+CMouseEventResult CPSRockerSwitch::onMouseEntered(CPoint& where, const CButtonState&)
+{
+    hover = sideOf(where);
+    invalid();
+    return kMouseEventHandled;
+}
+
+CMouseEventResult CPSRockerSwitch::onMouseExited(CPoint&, const CButtonState&)
+{
+    hover = 0;
+    invalid();
+    return kMouseEventHandled;
+}

@@ -25,7 +25,13 @@ CAnimKnob3::~CAnimKnob3() = default;
 
 int CAnimKnob3::frameIndex() const
 {
-    const float value = getValueNormalized();
+    // A value from the host may lie outside the range or be NaN: it shows
+    // at the nearer end (NaN at the start), never beyond the strip.
+    float value = getValueNormalized();
+    if (!(value > 0.0f))
+        value = 0.0f;
+    else if (value > 1.0f)
+        value = 1.0f;
     float position = value;
     if (stepCount > 1)
     {
@@ -36,8 +42,6 @@ int CAnimKnob3::frameIndex() const
     else if (stepCount == 1)
         position = stepRangeStart; // a single detent: no range to spread over
     if (!(position > 0.0f)) return 0;
-    // A value from the host may lie outside 0..1 (or be NaN, caught above):
-    // the index stays inside the strip.
     return clampFrameIndex(static_cast<float>(subPixmaps - 1) * position + 0.5f, subPixmaps);
 }
 

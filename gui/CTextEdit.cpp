@@ -39,7 +39,15 @@ void CTextEdit::draw(CDrawContext* context)
     {
         char shown[256];
         valueToText(shown);
-        drawBackground(context);
+        if (editing)
+        {
+            // While typing the field looks like an input box.
+            context->setFillColor(backColor);
+            context->setFrameColor(frameColor);
+            context->drawRect(size, kDrawFilledAndStroked);
+        }
+        else
+            drawBackground(context);
         drawText(context, shown);
         if (editing)
         {

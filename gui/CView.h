@@ -56,6 +56,9 @@ class CView : public CBaseObject
     CCoord getWidth() const { return size.getWidth(); }
     CCoord getHeight() const { return size.getHeight(); }
     virtual bool hitTest(const CPoint& where, const CButtonState& buttons = CButtonState()) const;
+    // Resizes the view to its content (a bitmap's size); false when it has
+    // nothing to fit.
+    virtual bool sizeToFit() { return false; }
 
     // The background bitmap; the view keeps its own reference.
     virtual void setBackground(CBitmap* bitmap);

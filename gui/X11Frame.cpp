@@ -1,7 +1,7 @@
 // The Linux window behind a frame: an Xlib child window of the host's
-// window with a pixmap back buffer drawn through cairo. Every X call stays
-// on the thread that drives the editor's idle; each window has its own
-// display connection, opened with the window and closed with it.
+// window with a pixmap back buffer, painted from an image that cairo draws.
+// Every X call stays on the thread that drives the editor's idle; each
+// window has its own display connection, opened with it and closed with it.
 
 #include "gui/CDrawContext.h"
 #include "gui/COptionMenu.h"
@@ -278,12 +278,21 @@ struct X11State
     int height = 0;
     Pixmap backPixmap = 0;
     cairo_surface_t* backSurface = nullptr;
+    // Everything is drawn into client-side images and put to the server
+    // with XPutImage: cairo keeps what it renders on X surfaces (glyphs) in
+    // caches that outlive the display connection, which would leak a little
+    // on every close. cairo's own X surfaces are only a fallback for visuals
+    // other than 24-bit true colour.
+    cairo_surface_t* backImage = nullptr;
     GC gc = nullptr;
     bool backValid = false;
     ClickHistory clicks;
 
     Window popup = 0;
     cairo_surface_t* popupSurface = nullptr;
+    cairo_surface_t* popupImage = nullptr;
+    Visual* popupVisual = nullptr;
+    int popupDepth = 0;
     COptionMenu* popupMenu = nullptr;
     int popupHover = -1;
     int popupWidth = 0;
@@ -327,11 +336,13 @@ X11Frame::~X11Frame()
     if (x.popup)
     {
         XUngrabPointer(x.display, CurrentTime);
-        cairo_surface_destroy(x.popupSurface);
+        if (x.popupSurface) cairo_surface_destroy(x.popupSurface);
+        cairo_surface_destroy(x.popupImage);
         XDestroyWindow(x.display, x.popup);
         x.popupMenu->forget();
     }
     if (x.backSurface) cairo_surface_destroy(x.backSurface);
+    if (x.backImage) cairo_surface_destroy(x.backImage);
     if (x.backPixmap) XFreePixmap(x.display, x.backPixmap);
     if (x.gc) XFreeGC(x.display, x.gc);
     if (x.window) XDestroyWindow(x.display, x.window);
@@ -363,11 +374,11 @@ bool X11Frame::create(const CRect& size, void* parent)
     x.depth = own.depth;
     x.backPixmap = XCreatePixmap(x.display, x.window, static_cast<unsigned>(x.width),
                                  static_cast<unsigned>(x.height), static_cast<unsigned>(x.depth));
-    x.backSurface = cairo_xlib_surface_create(x.display, x.backPixmap, x.visual, x.width, x.height);
+    x.backImage = cairo_image_surface_create(CAIRO_FORMAT_RGB24, x.width, x.height);
     x.gc = XCreateGC(x.display, x.window, 0, nullptr);
     XMapWindow(x.display, x.window);
     XFlush(x.display);
-    return cairo_surface_status(x.backSurface) == CAIRO_STATUS_SUCCESS;
+    return cairo_surface_status(x.backImage) == CAIRO_STATUS_SUCCESS;
 }
 
 void X11Frame::processEvents()
@@ -454,16 +465,70 @@ void X11Frame::copyToWindow(const CRect& rect)
               static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top), left, top);
 }
 
+namespace
+{
+void copySurface(cairo_surface_t* from, cairo_surface_t* to, const std::vector<CRect>& rects)
+{
+    cairo_t* cr = cairo_create(to);
+    for (const CRect& r : rects)
+        cairo_rectangle(cr, r.left, r.top, r.getWidth(), r.getHeight());
+    cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, from, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(to);
+}
+} // namespace
+
+// Copies an RGB24 image straight into a drawable with XPutImage when the
+// visual stores pixels the same way (32-bit x8r8g8b8, the usual true-colour
+// visual); false when it does not.
+bool putImage(Display* display, Visual* visual, int depth, Drawable target, GC gc,
+              cairo_surface_t* image, const std::vector<CRect>& rects)
+{
+    if (depth != 24 || visual->red_mask != 0xff0000 || visual->green_mask != 0x00ff00 ||
+        visual->blue_mask != 0x0000ff)
+        return false;
+    cairo_surface_flush(image);
+    const int width = cairo_image_surface_get_width(image);
+    const int height = cairo_image_surface_get_height(image);
+    XImage* xImage = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                                  reinterpret_cast<char*>(cairo_image_surface_get_data(image)),
+                                  static_cast<unsigned>(width), static_cast<unsigned>(height), 32,
+                                  cairo_image_surface_get_stride(image));
+    if (!xImage) return false;
+    const bool matches = xImage->bits_per_pixel == 32;
+    for (const CRect& r : rects)
+    {
+        if (!matches) break;
+        const int left = std::max(0, static_cast<int>(std::floor(r.left)));
+        const int top = std::max(0, static_cast<int>(std::floor(r.top)));
+        const int right = std::min(width, static_cast<int>(std::ceil(r.right)));
+        const int bottom = std::min(height, static_cast<int>(std::ceil(r.bottom)));
+        if (right > left && bottom > top)
+            XPutImage(display, target, gc, xImage, left, top, left, top,
+                      static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top));
+    }
+    xImage->data = nullptr; // the pixels belong to cairo
+    XDestroyImage(xImage);
+    return matches;
+}
+
 void X11Frame::paint(const std::vector<CRect>& rects)
 {
-    cairo_t* cr = cairo_create(x.backSurface);
+    cairo_t* cr = cairo_create(x.backImage);
     {
         CDrawContext context(cr);
         for (const CRect& rect : rects)
             callback->platformDrawRect(&context, rect);
     }
     cairo_destroy(cr);
-    cairo_surface_flush(x.backSurface);
+    cairo_surface_flush(x.backImage);
+    if (!putImage(x.display, x.visual, x.depth, x.backPixmap, x.gc, x.backImage, rects))
+    {
+        if (!x.backSurface) copySurface(x.backImage, x.backSurface, rects);
+    }
     for (const CRect& rect : rects)
         copyToWindow(rect);
     x.backValid = true;
@@ -507,8 +572,10 @@ bool X11Frame::showPopup(COptionMenu* menu, const CRect& anchor)
                             static_cast<unsigned>(x.popupHeight), 0, CopyFromParent, InputOutput,
                             CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
     if (!x.popup) return false;
-    x.popupSurface = cairo_xlib_surface_create(x.display, x.popup, DefaultVisual(x.display, screen),
-                                               x.popupWidth, x.popupHeight);
+    x.popupImage = cairo_image_surface_create(CAIRO_FORMAT_RGB24, x.popupWidth, x.popupHeight);
+    x.popupVisual = DefaultVisual(x.display, screen);
+    x.popupDepth = DefaultDepth(x.display, screen);
+
     XMapRaised(x.display, x.popup);
     XSync(x.display, False);
     // The grab lets a click anywhere else dismiss the list.
@@ -522,13 +589,21 @@ bool X11Frame::showPopup(COptionMenu* menu, const CRect& anchor)
 
 void X11Frame::paintPopup()
 {
-    cairo_t* cr = cairo_create(x.popupSurface);
+    cairo_t* cr = cairo_create(x.popupImage);
     {
         CDrawContext context(cr);
         x.popupMenu->drawPopup(&context, x.popupHover);
     }
     cairo_destroy(cr);
-    cairo_surface_flush(x.popupSurface);
+    cairo_surface_flush(x.popupImage);
+    const std::vector<CRect> whole{CRect(0, 0, x.popupWidth, x.popupHeight)};
+    if (!putImage(x.display, x.popupVisual, x.popupDepth, x.popup, x.gc, x.popupImage, whole))
+    {
+        if (!x.popupSurface)
+            x.popupSurface = cairo_xlib_surface_create(x.display, x.popup, x.popupVisual,
+                                                       x.popupWidth, x.popupHeight);
+        copySurface(x.popupImage, x.popupSurface, whole);
+    }
     XFlush(x.display);
 }
 
@@ -579,8 +654,10 @@ void X11Frame::handlePopupEvent(XEvent& event)
 void X11Frame::closePopup(int index)
 {
     XUngrabPointer(x.display, CurrentTime);
-    cairo_surface_destroy(x.popupSurface);
+    if (x.popupSurface) cairo_surface_destroy(x.popupSurface);
     x.popupSurface = nullptr;
+    cairo_surface_destroy(x.popupImage);
+    x.popupImage = nullptr;
     XDestroyWindow(x.display, x.popup);
     XFlush(x.display);
     x.popup = 0;

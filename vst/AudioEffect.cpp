@@ -51,7 +51,9 @@ void ZYL_VST_CALL processReplacingEntry(AEffect* record, float** inputs, float**
                                         VstInt32 sampleFrames)
 {
     AudioEffect* effect = effectOf(record);
-    if (effect == nullptr || inputs == nullptr || outputs == nullptr) return;
+    // Null channel arrays still reach the effect: it owes the block its
+    // start-of-block work and must itself leave the audio alone.
+    if (effect == nullptr) return;
     try
     {
         effect->processReplacing(inputs, outputs, sampleFrames > 0 ? sampleFrames : 0);
@@ -65,7 +67,7 @@ void ZYL_VST_CALL processDoubleReplacingEntry(AEffect* record, double** inputs, 
                                               VstInt32 sampleFrames)
 {
     AudioEffect* effect = effectOf(record);
-    if (effect == nullptr || inputs == nullptr || outputs == nullptr) return;
+    if (effect == nullptr) return;
     try
     {
         effect->processDoubleReplacing(inputs, outputs, sampleFrames > 0 ? sampleFrames : 0);

@@ -181,7 +181,9 @@ TEST_F(KnobTest, ShiftPressedMidDragKeepsTheValueContinuous)
     EXPECT_NEAR(knob->getValue(), 0.3f, 1e-5);
     move(42, 25, kLButton | kShift); // 25 px more at 1/1250
     EXPECT_NEAR(knob->getValue(), 0.32f, 1e-5);
-    move(42, 0, kLButton); // Shift released: 25 px more at 1/250
+    move(42, 25, kLButton); // Shift released in place
+    EXPECT_NEAR(knob->getValue(), 0.32f, 1e-5);
+    move(42, 0, kLButton); // 25 px more at 1/250
     EXPECT_NEAR(knob->getValue(), 0.42f, 1e-5);
 }
 

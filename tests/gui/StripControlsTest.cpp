@@ -127,3 +127,23 @@ TEST(StripFrames, BitmapOffsetShiftsTheFrameWindow)
     strip->forget();
 }
 } // namespace
+
+namespace
+{
+TEST(Offscreen, CopyFromPlacesTheImageFromItsOffsetClippedToTheTarget)
+{
+    // A 3-frame strip drawn whole into an offscreen image, then copied from
+    // frame 1's top into a 20 x 10 target rectangle elsewhere.
+    CBitmap* strip = makeStrip(20, 10, 3);
+    COffscreenContext source(nullptr, 20, 30);
+    strip->draw(&source, CRect(0, 0, 20, 30));
+    COffscreenContext target(nullptr, 100, 100);
+    source.copyFrom(&target, CRect(50, 60, 70, 70), CPoint(0, 10));
+    EXPECT_EQ(frameOfColour(target.getPixel(50, 60)), 1);
+    EXPECT_EQ(frameOfColour(target.getPixel(69, 69)), 1);
+    EXPECT_EQ(target.getPixel(69, 70).alpha, 0); // frame 2 stays outside
+    EXPECT_EQ(target.getPixel(49, 65).alpha, 0);
+    EXPECT_EQ(target.getPixel(-1, 5), kTransparentCColor);
+    strip->forget();
+}
+} // namespace

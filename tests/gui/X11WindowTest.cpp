@@ -78,8 +78,10 @@ class XvfbServer
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const char* argv[] = {"Xvfb",       "-displayfd", "3",   "-screen", "0",
-                              "800x700x24", "-nolisten",  "tcp", nullptr};
+        // -noreset: the server would otherwise restart whenever its last
+        // client leaves, refusing connections for a moment.
+        const char* argv[] = {"Xvfb",       "-displayfd", "3",   "-screen",  "0",
+                              "800x700x24", "-nolisten",  "tcp", "-noreset", nullptr};
         const int failed =
             posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -446,6 +448,7 @@ TEST_F(WindowUnderXvfb, OpeningAndClosingAHundredTimesLeavesNothingBehind)
         auto* frame = new CFrame(CRect(0, 0, 401, 570), parentHandle(), nullptr);
         ASSERT_NE(frame->getPlatformFrame(), nullptr);
         frame->addView(new COnOffButton(CRect(50, 50, 90, 90), nullptr, 4, strip));
+        frame->addView(new CTextEdit(CRect(10, 200, 200, 220), nullptr, 149, "Text on the window"));
         frame->idle();
         frame->idle();
         frame->close();

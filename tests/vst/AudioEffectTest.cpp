@@ -175,15 +175,17 @@ class ProbeEffect : public AudioEffectX
         endEdit(index);
         return isInputConnected(0) + 2 * isOutputConnected(1);
     }
-    void processReplacing(float**, float** outputs, VstInt32 sampleFrames) override
+    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override
     {
         maybeThrow();
+        if (inputs == nullptr || outputs == nullptr) return; // missing arrays reach the effect
         for (VstInt32 i = 0; i < sampleFrames; ++i)
             outputs[0][i] = 1.0f;
     }
-    void processDoubleReplacing(double**, double** outputs, VstInt32 sampleFrames) override
+    void processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames) override
     {
         maybeThrow();
+        if (inputs == nullptr || outputs == nullptr) return;
         for (VstInt32 i = 0; i < sampleFrames; ++i)
             outputs[0][i] = 2.0;
     }
@@ -483,7 +485,7 @@ TEST_F(AudioEffectTest, NoExceptionCrossesTheRecord)
     EXPECT_TRUE(log.effectDestroyed);
 }
 
-TEST_F(AudioEffectTest, ProcessEntriesIgnoreMissingBuffersAndNegativeLengths)
+TEST_F(AudioEffectTest, ProcessEntriesPassMissingBuffersOnAndClampNegativeLengths)
 {
     start();
     float out[4] = {};

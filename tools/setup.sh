@@ -8,6 +8,7 @@ packages=(
     lsp-plugins-vst setbfree calf-plugins
     libcairo2-dev libx11-dev libxext-dev libxtst-dev xvfb xauth zenity
     fonts-dejavu-core
+    clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

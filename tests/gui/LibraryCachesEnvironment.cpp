@@ -16,10 +16,10 @@ class LibraryCachesEnvironment : public testing::Environment
     {
         cairo_debug_reset_static_data();
         // fontconfig comes in through cairo; it is not linked directly.
-        if (auto fini = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "FcFini")))
-            fini();
+        if (auto fini = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "FcFini"))) fini();
     }
 };
 
-const testing::Environment* const registered = testing::AddGlobalTestEnvironment(new LibraryCachesEnvironment);
+const testing::Environment* const registered =
+    testing::AddGlobalTestEnvironment(new LibraryCachesEnvironment);
 } // namespace

@@ -10,6 +10,7 @@ namespace
 // devices) or several at once: anything beyond a tenth counts as exactly
 // one notch, smaller movements keep their size.
 constexpr float kWholeNotchThreshold = 0.1f;
+// With dragScale 1 a drag of this many pixels sweeps the whole range.
 constexpr float kPixelsPerDragScale = 1000.0f;
 } // namespace
 

@@ -12,10 +12,10 @@ namespace
 // screen is sin(angle): the travel from sin 40 deg (top) to -sin 40 deg
 // (bottom) is turned back into an angle and spread linearly over the
 // frames.
-constexpr double kSinHalfSwing = 0.642788;   // sin 40 deg
-constexpr double kSinFullSwing = 1.28558;    // 2 sin 40 deg
-constexpr double kTurnsPerRadian = 0.716197; // 1 / (80 deg in radians)
-constexpr float kWholeNotchThreshold = 0.1f; // as the knobs: larger wheel moves count as one notch
+constexpr double kSinHalfSwing = 0.642788;    // sin 40 deg
+constexpr double kSinFullSwing = 1.28558;     // 2 sin 40 deg
+constexpr double kTravelPerRadian = 0.716197; // 1 / (80 deg in radians): the whole swing is 1
+constexpr float kWholeNotchThreshold = 0.1f;  // as the knobs: larger wheel moves count as one notch
 } // namespace
 
 ZylVerticalSwitch::ZylVerticalSwitch(const CRect& viewSize, CControlListener* controlListener,
@@ -89,7 +89,7 @@ CMouseEventResult ZylVerticalSwitch::onMouseMoved(CPoint& where, const CButtonSt
     const float travel = dragBottom - dragTop;
     const float t = travel > 0.0f ? (y - dragTop) / travel : 0.0f;
     const double angle = std::asin(kSinHalfSwing - t * kSinFullSwing);
-    const float position = static_cast<float>(0.5 - angle * kTurnsPerRadian); // 0 top .. 1 bottom
+    const float position = static_cast<float>(0.5 - angle * kTravelPerRadian); // 0 top .. 1 bottom
     float fraction = position;
     if (subPixmaps > 1)
         fraction = std::trunc(static_cast<float>(subPixmaps) * position) /

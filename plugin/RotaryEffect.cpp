@@ -1,9 +1,9 @@
 #include "plugin/RotaryEffect.h"
 
+#include "editor/RotaryEditor.h"
 #include "parameters/FactoryPresets.h"
 #include "parameters/ParameterText.h"
 #include "plugin/DenormalGuard.h"
-#include "presets/CPresetSystemEditor.h"
 #include "vst/VstStrings.h"
 
 #include <algorithm>
@@ -55,9 +55,10 @@ RotaryEffect::RotaryEffect(audioMasterCallback audioMaster) : CPresetSystemEffec
     engine.setHostRate(getSampleRate());
 
     // The editor object lives as long as the effect; it also holds the
-    // preset block readers and writers. (Its display user data, a double
-    // holding 1.0 owned by the effect, is handed over here with the panel.)
-    setEditor(new CPresetSystemEditor(this));
+    // preset block readers and writers.
+    auto* rotaryEditor = new RotaryEditor(this, this);
+    setEditor(rotaryEditor);
+    rotaryEditor->setDisplayUserData(&displayUserData);
 
     mapping.applyInitialValues();
     loadFactoryPresets();
@@ -72,7 +73,10 @@ RotaryEffect::RotaryEffect(audioMasterCallback audioMaster) : CPresetSystemEffec
     suspend();
 }
 
-RotaryEffect::~RotaryEffect() = default;
+RotaryEffect::~RotaryEffect()
+{
+    if (editor != nullptr) editor->close();
+}
 
 void RotaryEffect::suspend()
 {

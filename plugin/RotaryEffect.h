@@ -3,6 +3,7 @@
 // door and the MIDI input and ties them to the host and the preset system.
 #pragma once
 
+#include "editor/RotaryEditorFeed.h"
 #include "engine/RotaryEngine.h"
 #include "parameters/ParameterHost.h"
 #include "parameters/ParameterMapping.h"
@@ -15,7 +16,8 @@
 
 class RotaryEffect : public CPresetSystemEffect,
                      private param::ParameterHost,
-                     private MidiParameterHost
+                     private MidiParameterHost,
+                     private RotaryEditorFeed
 {
   public:
     static constexpr VstInt32 kUniqueId = fourCharCode('Z', 't', '7', 'k');
@@ -24,6 +26,8 @@ class RotaryEffect : public CPresetSystemEffect,
 
     // Control thread (the entry).
     explicit RotaryEffect(audioMasterCallback audioMaster);
+    // Closes an open editor window while the engine it animates from still
+    // exists.
     ~RotaryEffect() override;
 
     // Control thread. Both only raise flags; the work happens inside the
@@ -110,6 +114,13 @@ class RotaryEffect : public CPresetSystemEffect,
     int midiChannelSetting() const override;
     void lightModIndicator() override;
 
+    // RotaryEditorFeed: what the editor's idle animates from.
+    double hornPhase() const override { return engine.hornPhase(); }
+    double drumPhase() const override { return engine.drumPhase(); }
+    bool ampOnly() const override { return engine.ampOnly(); }
+    float modIndicator() const override { return engine.modIndicator(); }
+    float sustainIndicator() const override { return static_cast<float>(midi.sustainIndicator()); }
+
     template <typename Sample>
     void process(Sample** inputs, Sample** outputs, VstInt32 sampleFrames) noexcept;
     bool fillPin(VstInt32 index, VstPinProperties* properties, const char* direction);
@@ -123,6 +134,10 @@ class RotaryEffect : public CPresetSystemEffect,
     param::ParameterMapping mapping{*this, &engine};
     RotaryEngine engine{&mapping};
     MidiInput midi;
+
+    // Handed to the editor's value-text callbacks: a non-null pointer tells
+    // them the effect is there.
+    double displayUserData = 1.0;
 
     // Audio thread only.
     BypassBlend bypass;

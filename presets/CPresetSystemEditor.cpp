@@ -6,7 +6,7 @@
 #include <new>
 
 CPresetSystemEditor::CPresetSystemEditor(CPresetSystemEffect* effect)
-    : AEffEditor(effect), presetEffect(effect)
+    : AEffGUIEditor(effect), presetEffect(effect)
 {
 }
 
@@ -15,10 +15,19 @@ CPresetSystemEditor::~CPresetSystemEditor()
     store.saveLocationsIfChanged(files.locations());
 }
 
-bool CPresetSystemEditor::open(void*)
+bool CPresetSystemEditor::open(void* parent)
 {
-    return false;
+    if (frame == nullptr) return false;
+    AEffGUIEditor::open(parent);
+    return true;
 }
+
+void CPresetSystemEditor::close()
+{
+    AEffGUIEditor::close();
+}
+
+void CPresetSystemEditor::valueChanged(CControl*) {}
 
 void CPresetSystemEditor::setParameter(VstInt32, float) {}
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "gui/AEffGUIEditor.h"
+#include "gui/CControlListener.h"
 #include "presets/PresetFiles.h"
 #include "presets/PresetStore.h"
-#include "vst/AEffEditor.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +18,7 @@ class CPresetSystemEffect;
 // Readers validate everything into a scratch copy first and change the bank
 // only when the whole load is good: on any fault they answer false and the
 // bank, the selection and the bar stay as they were.
-class CPresetSystemEditor : public AEffEditor
+class CPresetSystemEditor : public AEffGUIEditor, public CControlListener
 {
   public:
     // Control thread (the effect's constructor).
@@ -26,12 +27,17 @@ class CPresetSystemEditor : public AEffEditor
     // instance, when they changed.
     ~CPresetSystemEditor() override;
 
-    // Window thread. There is no window yet: opening fails, cleanly.
+    // Window thread. The derived editor makes the frame first; without one
+    // opening fails, cleanly.
     bool open(void* parent) override;
+    void close() override;
 
     // Any thread: a setting changed; the control with that tag follows it
     // while the window is open.
-    virtual void setParameter(VstInt32 index, float value);
+    void setParameter(VstInt32 index, float value) override;
+
+    // Window thread: a control of the window changed its value.
+    void valueChanged(CControl* control) override;
 
     // Control thread: the preset bar's name field and current menu entry.
     virtual void showPresetName(const char* text);

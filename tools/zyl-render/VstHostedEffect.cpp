@@ -2,6 +2,7 @@
 
 #include "tools/zyl-render/RenderError.h"
 
+#include <dlfcn.h>
 #include <filesystem>
 
 VstHostedEffect::VstHostedEffect(const std::string& libraryPath)
@@ -11,6 +12,11 @@ VstHostedEffect::VstHostedEffect(const std::string& libraryPath)
         throw RenderError("cannot load plug-in \"" + libraryPath + "\": no such file");
     if (!host.load(libraryPath))
         throw RenderError("cannot load plug-in \"" + libraryPath + "\": " + host.error());
+    // The library stays mapped until the program ends, as in most hosts: the
+    // system libraries it pulls in (pixman, fontconfig) keep process-wide
+    // tables that must not outlive their code, and a second instance (the
+    // scratch one of the value look-up) then finds it loaded.
+    dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     const AEffect* effect = host.effect();
     // Replacing processing is what VST 2.4 requires of every effect.
     if ((effect->flags & effFlagsCanReplacing) == 0 || effect->processReplacing == nullptr)

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace
 {
@@ -120,6 +121,94 @@ int main(int argc, char** argv)
             files.add(prefixed(2 | disk, swapBlock(preset)));
             files.add(prefixed(disk, swapBlock(preset)));
         }
-    files.add(prefixed(4, storetest_legacy_preset_placeholder()));
+    // The legacy raw forms: the identifier word, the kind byte, raw slots.
+    auto legacy = [](std::uint8_t kind, int slots, int floats, bool swapped)
+    {
+        Bytes out;
+        appendWord(out, swapped ? bswap(static_cast<std::uint32_t>(kId)) : kId);
+        out.push_back(kind);
+        for (int i = 0; i < slots; ++i)
+            appendRawSlot(out, makeSlot(i, "Legacy"), floats, swapped);
+        return out;
+    };
+    for (bool swapped : {false, true})
+    {
+        files.add(prefixed(4, legacy(PresetBlock::kKindLegacyPreset, 1, 36, swapped)));
+        files.add(prefixed(0, legacy(PresetBlock::kKindLegacyPreset, 1, 12, swapped)));
+        files.add(prefixed(5, legacy(PresetBlock::kKindLegacyBank, kPresetCount, 36, swapped)));
+        files.add(prefixed(1, legacy(PresetBlock::kKindLegacyBank, kPresetCount, 8, swapped)));
+    }
+
+    // Selector byte: the value (bank, preset, memo A, memo B, three
+    // locations); bit 7 reads it at start-up instead.
+    SeedFolder settings(root, "settings");
+    for (std::uint8_t startUp : {0, 0x80})
+    {
+        settings.add(prefixed(0 | startUp, banks[1]));
+        settings.add(prefixed(0 | startUp, swapBlock(banks[0])));
+        settings.add(prefixed(1 | startUp, presets[1]));
+        settings.add(prefixed(2 | startUp, swapBlock(presets[1])));
+        settings.add(prefixed(3 | startUp, presets[0]));
+    }
+    const std::string texts[] = {"/home/someone/presets/", "My bank.zyw", "Warm organ.zyl"};
+    for (std::uint8_t k = 0; k < 3; ++k)
+        settings.add(prefixed(4 + k, Bytes(texts[k].begin(), texts[k].end())));
+
+    // MIDIchl value byte, then 12-byte event records: type, claimed size,
+    // delta frames, data bytes, null marker.
+    SeedFolder midi(root, "midi");
+    auto event = [](Bytes& out, std::uint8_t status, std::uint8_t d1, std::uint8_t d2,
+                    std::uint8_t delta)
+    {
+        const Bytes r = {0xFF, 24, 0, 0, 0, delta, status, d1, d2, 0, 0, 0};
+        out.insert(out.end(), r.begin(), r.end());
+    };
+    {
+        Bytes wheel = {255}; // every channel
+        for (std::uint8_t v : {0, 40, 64, 127, 90})
+            event(wheel, 0xB0, 1, v, v / 8);
+        midi.add(wheel);
+        Bytes pedal = {15}; // channel 1 of 16
+        event(pedal, 0xB0, 64, 127, 0);
+        event(pedal, 0xB0, 64, 0, 20);
+        event(pedal, 0x90, 60, 100, 3);
+        midi.add(pedal);
+        Bytes other = {128};
+        event(other, 0xB7, 1, 127, 0);
+        event(other, 0xE0, 0, 64, 1);
+        midi.add(other);
+    }
+
+    // 9-byte records: operation, index word, value bits.
+    SeedFolder parameters(root, "parameters");
+    auto op = [](Bytes& out, std::uint8_t code, std::int32_t index, float value)
+    {
+        out.push_back(code);
+        appendWord(out, static_cast<std::uint32_t>(index + 4)); // the target subtracts 4
+        std::uint32_t bits;
+        std::memcpy(&bits, &value, 4);
+        appendWord(out, bits);
+    };
+    {
+        Bytes sweep;
+        for (int i = 0; i < param::kNumIndices; i += 3)
+        {
+            op(sweep, 0, i, static_cast<float>(i % 10) / 9.0f);
+            op(sweep, 3, i, 0.0f);
+            op(sweep, 4, i, 0.0f);
+        }
+        op(sweep, 7, 0, 64.0f);
+        parameters.add(sweep);
+        Bytes odd;
+        op(odd, 0, param::kLever, std::numeric_limits<float>::quiet_NaN());
+        op(odd, 1, 1, std::numeric_limits<float>::infinity());
+        op(odd, 0, 119, -std::numeric_limits<float>::infinity());
+        op(odd, 2, 119, 0.0f);
+        op(odd, 5, 35, 0.0f);
+        op(odd, 6, 12, 0.0f);
+        op(odd, 0, 120, 0.5f);
+        op(odd, 7, 0, 3.0f);
+        parameters.add(odd);
+    }
     return 0;
 }

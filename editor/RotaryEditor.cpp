@@ -1,0 +1,349 @@
+#include "editor/RotaryEditor.h"
+
+#include "editor/CAnimKnob3.h"
+#include "editor/CClickKickButton.h"
+#include "editor/CTorvelParamDisplay.h"
+#include "editor/MyFrame.h"
+#include "editor/PanelLayout.h"
+#include "editor/RotaryEditorFeed.h"
+#include "editor/ZylMarker.h"
+#include "editor/ZylOnOffButton.h"
+#include "editor/ZylVerticalSwitch.h"
+#include "gui/CBitmap.h"
+#include "gui/CMovieBitmap.h"
+#include "presets/CPSRockerSwitch.h"
+#include "presets/CPresetSystemEffect.h"
+
+namespace
+{
+
+constexpr int32_t kSpeedTag = 3;
+constexpr int32_t kLeverTag = 2;
+constexpr int32_t kSetupTag = 10;
+constexpr int32_t kMidiChannelTag = 35;
+// MIDIchl has 18 positions (Off, 1..16, omni): one rocker press moves one.
+constexpr float kMidiChannelStep = 1.0f / 17.0f;
+
+// Holds the build's own reference on a bitmap; the controls keep theirs.
+struct BuildBitmap
+{
+    explicit BuildBitmap(int id) : bitmap(new CBitmap(id)) {}
+    ~BuildBitmap() { bitmap->forget(); }
+    BuildBitmap(const BuildBitmap&) = delete;
+    BuildBitmap& operator=(const BuildBitmap&) = delete;
+    CBitmap* get() const { return bitmap; }
+
+    CBitmap* bitmap;
+};
+
+// A rotor phase brought back into one turn.
+float wrapTurn(double phase)
+{
+    if (phase > 1.0)
+        phase -= 1.0;
+    else if (phase < 0.0)
+        phase += 1.0;
+    return static_cast<float>(phase);
+}
+
+} // namespace
+
+RotaryEditor::RotaryEditor(CPresetSystemEffect* effect, const RotaryEditorFeed* feed)
+    : CPresetSystemEditor(effect), feed(feed), background(new CBitmap(panel::kBackgroundBitmap))
+{
+    clearControlReferences();
+    rect.left = 0;
+    rect.top = 0;
+    rect.right = static_cast<int16_t>(background->getWidth());
+    rect.bottom = static_cast<int16_t>(background->getHeight());
+}
+
+RotaryEditor::~RotaryEditor()
+{
+    if (frame != nullptr) close();
+    if (effect != nullptr && effect->getEditor() == this) effect->setEditor(nullptr);
+    background->forget();
+}
+
+bool RotaryEditor::open(void* parent)
+{
+    if (parent == nullptr) return false;
+    return openFrame(parent);
+}
+
+bool RotaryEditor::openHeadless()
+{
+    return openFrame(nullptr);
+}
+
+bool RotaryEditor::openFrame(void* parent)
+{
+    if (!background->isLoaded()) return false;
+    // Never two frames: a second open replaces the first window.
+    if (frame != nullptr) close();
+
+    // Values recorded so far are stale once the controls read the current
+    // ones; drop the flags first so that no later change is lost.
+    for (std::atomic<bool>& dirty : recordedDirty)
+        dirty.store(false, std::memory_order_relaxed);
+    pendingChannelSteps.store(0, std::memory_order_relaxed);
+
+    auto* newFrame = new MyFrame(CRect(rect.left, rect.top, rect.left + background->getWidth(),
+                                       rect.top + background->getHeight()),
+                                 parent, this);
+    if (parent != nullptr && !newFrame->isOpen())
+    {
+        newFrame->close();
+        return false;
+    }
+    frame = newFrame;
+    frame->setBackground(background);
+    setKnobMode(kLinearMode);
+    buildPanel();
+    CPresetSystemEditor::open(parent);
+    return true;
+}
+
+void RotaryEditor::close()
+{
+    CPresetSystemEditor::close();
+    clearControlReferences();
+    if (frame == nullptr) return;
+    CFrame* closing = frame;
+    frame = nullptr;
+    closing->close();
+}
+
+void RotaryEditor::clearControlReferences()
+{
+    paramControls.fill(nullptr);
+    displays.fill(nullptr);
+    setupSecondDisplay = nullptr;
+    hornMarker = drumMarker = aboutZone = midiRocker = modIndicator = sustainIndicator = nullptr;
+}
+
+void RotaryEditor::buildPanel()
+{
+    using namespace panel;
+    clearControlReferences();
+
+    auto initialValue = [this](int32_t tag)
+    { return effect != nullptr ? effect->getParameter(tag) : 0.0f; };
+    auto add = [this, &initialValue](CControl* control, bool showsParameter)
+    {
+        if (showsParameter) control->setValue(initialValue(control->getTag()));
+        frame->addView(control);
+        return control;
+    };
+    auto addDisplay =
+        [this, &add](int32_t tag, const CRect& where, CParamDisplayValueToStringProc text)
+    {
+        auto* display = new CTorvelParamDisplay(where, background, 0);
+        // The display repaints the panel art under itself before its text.
+        display->setBackOffset(CPoint(where.left, where.top));
+        display->setValueToStringProc(text, displayUserData);
+        display->setListener(this);
+        display->setTag(tag);
+        add(display, true);
+        return display;
+    };
+
+    const BuildBitmap knobStrip(kKnobStripBitmap);
+    auto addKnobs = [&](const KnobSpec* specs, int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const KnobSpec& spec = specs[i];
+            auto* knob = new CAnimKnob3(spec.rect, this, spec.tag, kKnobFrames, kKnobFrameHeight,
+                                        knobStrip.get(), CPoint(), spec.stepCount,
+                                        spec.stepRangeStart, spec.stepRangeEnd);
+            knob->setDragScale(spec.dragScale);
+            knob->setWheelStep(spec.wheelStep);
+            knob->setWheelFineFactor(kKnobWheelFineFactor);
+            knob->setValue(initialValue(spec.tag));
+            knob->setDefaultValue(spec.resetValue);
+            frame->addView(knob);
+            paramControls[static_cast<std::size_t>(spec.tag)] = knob;
+            displays[static_cast<std::size_t>(spec.tag)] =
+                addDisplay(spec.tag, displayRect(spec.rect), spec.text);
+            if (spec.secondText != nullptr)
+                setupSecondDisplay =
+                    addDisplay(spec.tag, secondDisplayRect(spec.rect), spec.secondText);
+        }
+    };
+
+    addKnobs(kHornKnobs, 7);
+    {
+        const BuildBitmap stop(kStopButton.bitmap);
+        const BuildBitmap speed(kSpeedButton.bitmap);
+        const BuildBitmap lever(kLever.bitmap);
+        paramControls[kStopButton.tag] =
+            add(new ZylOnOffButton(kStopButton.rect, this, kStopButton.tag, stop.get()), true);
+        paramControls[kSpeedButton.tag] =
+            add(new CClickKickButton(kSpeedButton.rect, this, kSpeedButton.tag,
+                                     kSpeedButtonFrameHeight, speed.get()),
+                true);
+        auto* leverSwitch = new ZylVerticalSwitch(kLever.rect, this, kLever.tag, lever.get(),
+                                                  kLeverDragTop, kLeverDragBottom);
+        leverSwitch->setWheelStep(kLeverWheelStep);
+        leverSwitch->setWheelFineFactor(kLeverWheelFineFactor);
+        leverSwitch->setDefaultValue(kLeverResetValue);
+        paramControls[kLever.tag] = add(leverSwitch, true);
+    }
+    addKnobs(kMiddleKnobs, 12);
+    addKnobs(kDrumKnobs, 7);
+    {
+        auto addMarker = [&](const MarkerSpec& spec, CBitmap* highlight, CBitmap* track)
+        {
+            auto* marker =
+                new ZylMarker(spec.control.rect, this, spec.control.tag, spec.highlightStart,
+                              spec.markerPhase, spec.trackWidth, highlight, track);
+            marker->setMax(1.0f);
+            marker->setMin(0.0f);
+            return add(marker, true);
+        };
+        const BuildBitmap hornBand(kHornMarker.highlightBitmap);
+        const BuildBitmap drumBand(kDrumMarker.highlightBitmap);
+        const BuildBitmap hornGroove(kHornMarker.control.bitmap);
+        const BuildBitmap drumGroove(kDrumMarker.control.bitmap);
+        hornMarker = addMarker(kHornMarker, hornBand.get(), hornGroove.get());
+        drumMarker = addMarker(kDrumMarker, drumBand.get(), drumGroove.get());
+    }
+    // The about zone (tag 147, kAboutZone) goes here, between the markers
+    // and the MIDI rocker, once the about box exists; until then the idle
+    // animation runs unconditionally.
+    {
+        const BuildBitmap rocker(kMidiRocker.bitmap);
+        midiRocker =
+            add(new CPSRockerSwitch(kMidiRocker.rect, this, kMidiRocker.tag,
+                                    rocker.get()->getHeight() / kMidiRockerFrames, rocker.get()),
+                false);
+    }
+    auto addMovie = [&](const ControlSpec& spec, bool showsParameter)
+    {
+        const BuildBitmap strip(spec.bitmap);
+        return add(new CMovieBitmap(spec.rect, this, spec.tag, strip.get()), showsParameter);
+    };
+    auto addOnOff = [&](const ControlSpec& spec)
+    {
+        const BuildBitmap strip(spec.bitmap);
+        return add(new ZylOnOffButton(spec.rect, this, spec.tag, strip.get()), true);
+    };
+    paramControls[kMidiChannelDisplay.tag] = addMovie(kMidiChannelDisplay, true);
+    paramControls[kBypassButton.tag] = addOnOff(kBypassButton);
+    paramControls[kCpuModeButton.tag] = addOnOff(kCpuModeButton);
+    // The lamps light only from idle; they start dark.
+    modIndicator = addMovie(kModIndicator, false);
+    sustainIndicator = addMovie(kSustainIndicator, false);
+}
+
+void RotaryEditor::idle()
+{
+    if (frame == nullptr) return;
+    applyRecordedValues();
+    animate();
+    CPresetSystemEditor::idle();
+}
+
+void RotaryEditor::applyRecordedValues()
+{
+    for (int steps = pendingChannelSteps.exchange(0, std::memory_order_relaxed); steps != 0;)
+    {
+        const int direction = steps > 0 ? 1 : -1;
+        stepMidiChannel(direction);
+        steps -= direction;
+    }
+    for (std::size_t i = 0; i < recordedDirty.size(); ++i)
+    {
+        if (!recordedDirty[i].exchange(false, std::memory_order_acquire)) continue;
+        const float v = recordedValue[i].load(std::memory_order_relaxed);
+        if (paramControls[i] != nullptr) paramControls[i]->setValue(v);
+        if (displays[i] != nullptr) displays[i]->setValue(v);
+        if (i == kSetupTag && setupSecondDisplay != nullptr) setupSecondDisplay->setValue(v);
+    }
+}
+
+void RotaryEditor::stepMidiChannel(int direction)
+{
+    if (effect == nullptr) return;
+    float m =
+        effect->getParameter(kMidiChannelTag) + static_cast<float>(direction) * kMidiChannelStep;
+    if (m > 1.0f) m = 1.0f;
+    if (m < 0.0f) m = 0.0f;
+    effect->setParameterAutomated(kMidiChannelTag, m);
+}
+
+void RotaryEditor::animate()
+{
+    // The about box covers the panel: leave the animation where it was.
+    if (aboutZone != nullptr && aboutZone->getValue() != 0.0f) return;
+    if (feed == nullptr) return;
+    // In amp-only mode 0.5 parks both bands just outside their grooves.
+    const bool ampOnly = feed->ampOnly();
+    if (hornMarker != nullptr) hornMarker->setValue(ampOnly ? 0.5f : wrapTurn(feed->hornPhase()));
+    if (drumMarker != nullptr) drumMarker->setValue(ampOnly ? 0.5f : wrapTurn(feed->drumPhase()));
+    if (modIndicator != nullptr) modIndicator->setValue(feed->modIndicator());
+    if (sustainIndicator != nullptr) sustainIndicator->setValue(feed->sustainIndicator());
+}
+
+void RotaryEditor::setParameter(VstInt32 index, float value)
+{
+    if (index >= 0 && index < kParams)
+    {
+        const auto i = static_cast<std::size_t>(index);
+        recordedValue[i].store(value, std::memory_order_relaxed);
+        recordedDirty[i].store(true, std::memory_order_release);
+    }
+    else if (index == panel::kMidiRockerTag)
+    {
+        // The rocker's value as it was sent; it springs back to 0 on release.
+        if (value > 0.0f)
+            pendingChannelSteps.fetch_add(1, std::memory_order_relaxed);
+        else if (value < 0.0f)
+            pendingChannelSteps.fetch_sub(1, std::memory_order_relaxed);
+    }
+}
+
+void RotaryEditor::valueChanged(CControl* control)
+{
+    CPresetSystemEditor::valueChanged(control);
+    if (control == nullptr || effect == nullptr) return;
+    const int32_t tag = control->getTag();
+    const float v = control->getValue();
+    // The speed button also throws the lever to its matching end.
+    if (tag == kSpeedTag)
+        effect->setParameterAutomated(kLeverTag, static_cast<float>(static_cast<int>(v + 0.5f)));
+    // Tags above the host parameters (the rocker, the preset bar) change no
+    // setting; the effect only passes them back to setParameter.
+    effect->setParameterAutomated(tag, v);
+    control->setDirty(true);
+}
+
+CControl* RotaryEditor::panelControl(int32_t tag) const
+{
+    if (tag >= 0 && tag < kParams) return paramControls[static_cast<std::size_t>(tag)];
+    switch (tag)
+    {
+    case panel::kHornMarkerTag:
+        return hornMarker;
+    case panel::kDrumMarkerTag:
+        return drumMarker;
+    case panel::kSustainIndicatorTag:
+        return sustainIndicator;
+    case panel::kModIndicatorTag:
+        return modIndicator;
+    case panel::kAboutZoneTag:
+        return aboutZone;
+    case panel::kMidiRockerTag:
+        return midiRocker;
+    default:
+        return nullptr;
+    }
+}
+
+CParamDisplay* RotaryEditor::valueDisplay(int32_t tag, int which) const
+{
+    if (tag < 0 || tag >= kParams) return nullptr;
+    if (which == 1) return tag == kSetupTag ? setupSecondDisplay : nullptr;
+    return displays[static_cast<std::size_t>(tag)];
+}

@@ -1,0 +1,236 @@
+// A host that does what the interface allows but no careful host does:
+// audio before resume and after suspend, rate changes between blocks, block
+// lengths it never announced, precision switched midway, in-place buffers,
+// channel arrays with holes, and many instances at once. The output must
+// stay finite and the plug-in must neither crash nor leak (the sanitizer
+// run checks leaks).
+#include "ReliabilitySupport.h"
+#include "vst/host/PluginHost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+
+using namespace reliability;
+
+namespace
+{
+
+template <typename Sample> struct Stereo
+{
+    explicit Stereo(int frames) : inL(frames), inR(frames), outL(frames), outR(frames) {}
+    std::vector<Sample> inL, inR, outL, outR;
+    Sample* in[2] = {inL.data(), inR.data()};
+    Sample* out[2] = {outL.data(), outR.data()};
+    long long position = 0;
+
+    void next(double rateHz)
+    {
+        chord(inL, inR, position, rateHz);
+        position += static_cast<long long>(inL.size());
+    }
+    double rms() const
+    {
+        double sum = 0.0;
+        for (std::size_t i = 0; i < outL.size(); ++i)
+            sum += double(outL[i]) * outL[i] + double(outR[i]) * outR[i];
+        return std::sqrt(sum / (2.0 * outL.size()));
+    }
+};
+
+void process(PluginHost& host, Stereo<float>& b, int frames)
+{
+    host.processReplacing(b.in, b.out, frames);
+}
+void process(PluginHost& host, Stereo<double>& b, int frames)
+{
+    host.processDoubleReplacing(b.in, b.out, frames);
+}
+
+class HostileHost : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(host.load(ZYL_PLUGIN_PATH)) << host.error();
+        host.setRecording(false);
+    }
+    PluginHost host;
+};
+
+} // namespace
+
+TEST_F(HostileHost, AudioBeforeResumeAndAfterSuspendStaysFinite)
+{
+    Stereo<float> b(256);
+    for (int k = 0; k < 20; ++k)
+    {
+        b.next(44100.0);
+        process(host, b, 256);
+        ASSERT_TRUE(allFinite(b.outL) && allFinite(b.outR)) << "before resume, block " << k;
+    }
+    host.resume();
+    host.suspend();
+    host.suspend();
+    for (int k = 0; k < 20; ++k)
+    {
+        b.next(44100.0);
+        process(host, b, 256);
+        ASSERT_TRUE(allFinite(b.outL) && allFinite(b.outR)) << "after suspend, block " << k;
+    }
+}
+
+TEST_F(HostileHost, EveryRateBetweenBlocksKeepsSoundFinite)
+{
+    // Suspend, new rate, resume, a second of audio: each rate must pass
+    // sound once its fade-in is done, and never anything non-finite.
+    const double ratesHz[] = {8000, 11025, 384000, 22050, 44100, 48000, 8000,
+                              88200, 96000, 176400, 192000, 352800, 44100};
+    host.setBlockSize(512);
+    Stereo<double> b(512);
+    for (double rate : ratesHz)
+    {
+        SCOPED_TRACE(rate);
+        host.suspend();
+        host.setSampleRate(static_cast<float>(rate));
+        host.resume();
+        double lastRms = 0.0;
+        const int blocks = static_cast<int>(rate / 512.0) + 1;
+        for (int k = 0; k < blocks; ++k)
+        {
+            b.next(rate);
+            process(host, b, 512);
+            ASSERT_TRUE(allFinite(b.outL) && allFinite(b.outR)) << "block " << k;
+            lastRms = b.rms();
+        }
+        // The chord has an RMS near 0.06; the cabinet colours it but keeps
+        // it within a few tens of dB.
+        EXPECT_GT(lastRms, 1e-3);
+        EXPECT_LT(lastRms, 2.0);
+    }
+}
+
+TEST_F(HostileHost, UnannouncedBlockSizesAndPrecisionSwitchesStayFinite)
+{
+    host.setSampleRate(48000.0f);
+    host.setBlockSize(512);
+    host.resume();
+    constexpr int kLargest = 8192;
+    Stereo<float> f(kLargest);
+    Stereo<double> d(kLargest);
+    std::mt19937 random(1234);
+    std::uniform_int_distribution<int> length(0, kLargest);
+    std::vector<int> lengths = {0, 1, 0, 1, 1, 8192, 513, 2};
+    for (int k = 0; k < 200; ++k)
+        lengths.push_back(length(random));
+    for (std::size_t k = 0; k < lengths.size(); ++k)
+    {
+        const int n = lengths[k];
+        SCOPED_TRACE(testing::Message() << "block " << k << " of " << n << " frames");
+        if (k % 3 == 0)
+        {
+            d.next(48000.0);
+            std::fill(d.outL.begin(), d.outL.end(), 0.0);
+            process(host, d, n);
+            ASSERT_TRUE(allFinite(d.outL) && allFinite(d.outR));
+            // Frames past the block are the host's and stay untouched.
+            if (n < kLargest)
+            {
+                ASSERT_EQ(d.outL[n], 0.0);
+            }
+        }
+        else
+        {
+            f.next(48000.0);
+            process(host, f, n);
+            ASSERT_TRUE(allFinite(f.outL) && allFinite(f.outR));
+        }
+    }
+}
+
+TEST_F(HostileHost, InPlaceBuffersGiveTheSameOutputAsSeparateOnes)
+{
+    // Two instances fed the same audio, one in place: the effect reads both
+    // inputs of a frame before writing, so the results are identical.
+    PluginHost twin;
+    ASSERT_TRUE(twin.load(ZYL_PLUGIN_PATH)) << twin.error();
+    twin.setRecording(false);
+    for (PluginHost* h : {&host, &twin})
+        h->resume();
+    Stereo<double> separate(300);
+    for (int k = 0; k < 200; ++k)
+    {
+        separate.next(44100.0);
+        std::vector<double> l = separate.inL, r = separate.inR;
+        double* inPlace[2] = {l.data(), r.data()};
+        twin.processDoubleReplacing(inPlace, inPlace, 300);
+        process(host, separate, 300);
+        ASSERT_EQ(l, separate.outL) << "block " << k;
+        ASSERT_EQ(r, separate.outR) << "block " << k;
+    }
+}
+
+TEST_F(HostileHost, ChannelArraysWithNullEntriesAreSurvived)
+{
+    host.resume();
+    Stereo<float> b(128);
+    float* none[2] = {nullptr, nullptr};
+    struct Row
+    {
+        const char* what;
+        float** in;
+        float** out;
+    };
+    float* leftOnlyIn[2] = {b.inL.data(), nullptr};
+    float* leftOnlyOut[2] = {b.outL.data(), nullptr};
+    float* rightOnlyIn[2] = {nullptr, b.inR.data()};
+    float* rightOnlyOut[2] = {nullptr, b.outR.data()};
+    const Row rows[] = {
+        {"null arrays", nullptr, nullptr},
+        {"null entries", none, none},
+        {"right entries null", leftOnlyIn, leftOnlyOut},
+        {"left entries null", rightOnlyIn, rightOnlyOut},
+        {"input null, output whole", nullptr, b.out},
+        {"input whole, output null", b.in, nullptr},
+        {"right input null", leftOnlyIn, b.out},
+    };
+    for (int round = 0; round < 30; ++round)
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(row.what);
+            b.next(44100.0);
+            host.processReplacing(row.in, row.out, 128);
+            process(host, b, 128);
+            ASSERT_TRUE(allFinite(b.outL) && allFinite(b.outR));
+        }
+}
+
+TEST(HostileHosts, SixtyFourInstancesProcessSideBySide)
+{
+    constexpr int kInstances = 64;
+    std::vector<std::unique_ptr<PluginHost>> hosts;
+    for (int i = 0; i < kInstances; ++i)
+    {
+        hosts.push_back(std::make_unique<PluginHost>());
+        ASSERT_TRUE(hosts.back()->load(ZYL_PLUGIN_PATH)) << hosts.back()->error();
+        hosts.back()->setRecording(false);
+        hosts.back()->setParameter(2, static_cast<float>(i % 2)); // Lever
+        hosts.back()->resume();
+    }
+    Stereo<float> b(256);
+    for (int k = 0; k < 8; ++k)
+    {
+        b.next(44100.0);
+        for (int i = 0; i < kInstances; ++i)
+        {
+            process(*hosts[i], b, 256);
+            ASSERT_TRUE(allFinite(b.outL) && allFinite(b.outR)) << "instance " << i;
+        }
+    }
+    // Closing them in another order than they were opened.
+    for (int i = 0; i < kInstances; i += 2)
+        hosts[i].reset();
+    hosts.clear();
+}

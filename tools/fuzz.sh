@@ -6,7 +6,7 @@
 #   tools/fuzz.sh [seconds-per-target] [target...]
 #   tools/fuzz.sh 3600 chunk          # one target for an hour
 #
-# Targets: chunk presetfile settings midi parameters (default: all).
+# Targets: chunk presetfile settings midi parameter (default: all).
 # The corpus grows in build-fuzz/corpus/<target> across runs; an input that
 # breaks a target is kept in build-fuzz/artifacts/<target>/ and the script
 # fails. The last line per target gives executions and coverage.
@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(chunk presetfile settings midi parameters)
+((${#targets[@]})) || targets=(chunk presetfile settings midi parameter)
 
 bash tools/setup.sh
 dir=build-fuzz
@@ -31,18 +31,17 @@ XDG_CONFIG_HOME=$(mktemp -d)
 export XDG_CONFIG_HOME
 trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 rm -rf "$dir/seeds"
-"$dir/fuzz_seeds" "$dir/seeds"
+"$dir/tests/fuzz/fuzz_seeds" "$dir/seeds"
 
 failed=0
 summary=()
 for t in "${targets[@]}"; do
     bin="$dir/tests/fuzz/fuzz_$t"
-    [ -x "$bin" ] || bin="$dir/fuzz_$t"
     corpus="$dir/corpus/$t"
     artifacts="$dir/artifacts/$t/"
     mkdir -p "$corpus" "$artifacts"
     # Merging keeps only the seeds that add coverage (a minimised corpus).
-    "$bin" -merge=1 "$corpus" "$dir/seeds/$t" >"$dir/merge-$t.log" 2>&1
+    "$bin" -merge=1 -artifact_prefix="$artifacts" "$corpus" "$dir/seeds/$t" >"$dir/merge-$t.log" 2>&1 || true
     echo "== fuzz $t: ${seconds}s =="
     if "$bin" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
         -artifact_prefix="$artifacts" "$corpus" >"$dir/fuzz-$t.log" 2>&1; then

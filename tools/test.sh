@@ -7,6 +7,11 @@ bash tools/setup.sh
 # Instances read the per-user settings store: keep every test out of $HOME.
 export XDG_CONFIG_HOME="$PWD/build/test-config-home"
 mkdir -p "$XDG_CONFIG_HOME"
+# A bounded fuzz run first (ZYL_FUZZ_SECONDS per target, 0 skips it); the
+# long runs are in docs/RELIABILITY.md.
+if [ "${ZYL_FUZZ_SECONDS:-20}" != 0 ]; then
+    bash tools/fuzz.sh "${ZYL_FUZZ_SECONDS:-20}"
+fi
 for kind in release asan; do
     bash tools/build.sh "$kind"
     dir=build; [ "$kind" = asan ] && dir=build-asan

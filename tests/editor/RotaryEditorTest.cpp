@@ -5,6 +5,7 @@
 
 #include "editor/CAnimKnob3.h"
 #include "gui/CFrame.h"
+#include "gui/COffscreenContext.h"
 #include "gui/CParamDisplay.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +190,25 @@ TEST_F(RotaryEditorTest, ClosedEditorForgetsItsControls)
     editor->idle();
     ASSERT_TRUE(editor->openHeadless());
     EXPECT_FLOAT_EQ(control(17)->getValue(), 0.9f);
+}
+
+TEST_F(RotaryEditorTest, FrameDrawsOnlyTheUpdateAreaAndKeepsTheClip)
+{
+    ASSERT_TRUE(editor->openHeadless());
+    CFrame* frame = editor->getFrame();
+    COffscreenContext image(nullptr, 401, 570);
+    const CRect clip = image.getClipRect();
+    frame->drawRect(&image, CRect(10, 10, 10, 300)); // empty: nothing at all
+    frame->drawRect(&image, CRect(0, 0, 20, 20));
+    image.endDraw();
+    EXPECT_EQ(image.getPixel(5, 5).alpha, 255);
+    EXPECT_EQ(image.getPixel(10, 100).alpha, 0);
+    EXPECT_EQ(image.getPixel(200, 300).alpha, 0);
+    const CRect after = image.getClipRect();
+    EXPECT_EQ(after.left, clip.left);
+    EXPECT_EQ(after.top, clip.top);
+    EXPECT_EQ(after.right, clip.right);
+    EXPECT_EQ(after.bottom, clip.bottom);
 }
 
 TEST_F(RotaryEditorTest, EffectDestroyedWithTheWindowOpen)

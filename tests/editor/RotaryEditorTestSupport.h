@@ -31,6 +31,7 @@ class FakeEffect : public CPresetSystemEffect, public RotaryEditorFeed
         rotaryEditor = new RotaryEditor(this, this);
         setEditor(rotaryEditor);
         rotaryEditor->setDisplayUserData(&displayUserData);
+        enableHostNotifications(); // as the entry does once the host has the effect
     }
     ~FakeEffect() override
     {

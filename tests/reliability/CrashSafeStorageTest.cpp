@@ -25,7 +25,6 @@ Bytes block(CPresetSystemEditor& editor, bool bank)
     std::uint8_t* data = nullptr;
     const VstInt32 size = bank ? editor.writeBankBlock(&data) : editor.writePresetBlock(&data);
     Bytes out(data, data + (size > 0 ? size : 0));
-    std::fprintf(stderr, "DBG size %d data %p\n", size, (void*)data);
     CPresetSystemEditor::freeBlock(data);
     return out;
 }
@@ -40,8 +39,7 @@ void setState(RotaryEffect& effect, int state)
 // Runs save (which alternates the state itself) in a child until it is
 // killed, then hands the file's content to check. The child stops by
 // itself after a few seconds should the parent have gone.
-template <typename Save, typename Check>
-void killDuringSaves(Save save, Check check, unsigned seed)
+template <typename Save, typename Check> void killDuringSaves(Save save, Check check, unsigned seed)
 {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> delayUs(0, 20000);
@@ -75,6 +73,16 @@ void killDuringSaves(Save save, Check check, unsigned seed)
     }
 }
 
+// Temporaries a killed save left behind: each one is a kill that landed
+// inside a save, before its rename.
+int leftTemporaries(const std::filesystem::path& folder)
+{
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        n += e.path().extension() == ".tmp" ? 1 : 0;
+    return n;
+}
+
 } // namespace
 
 TEST(CrashSafeStorage, KilledBankSaveLeavesOneWholeFile)
@@ -105,7 +113,7 @@ TEST(CrashSafeStorage, KilledBankSaveLeavesOneWholeFile)
                 << "bank file of " << now.size() << " bytes is neither save";
         },
         11u);
-    // And it still loads.
+    std::printf("bank saves cut short: %d of %d kills\n", leftTemporaries(dir.path()), kKills);
     EXPECT_TRUE(editor.loadBankFileFrom(path.c_str(), false));
 }
 
@@ -137,5 +145,7 @@ TEST(CrashSafeStorage, KilledStoreLeavesOneWholeValue)
                 << "stored value of " << now.size() << " bytes is neither store";
         },
         12u);
+    std::printf("stores cut short: %d of %d kills\n",
+                leftTemporaries(dir.path() / "config/Zyl-sonics/ZylTVL1"), kKills);
     EXPECT_TRUE(editor.recallMemoA());
 }

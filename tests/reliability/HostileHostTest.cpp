@@ -86,7 +86,7 @@ TEST_F(HostileHost, EveryRateBetweenBlocksKeepsSoundFinite)
 {
     // Suspend, new rate, resume, a second of audio: each rate must pass
     // sound once its fade-in is done, and never anything non-finite.
-    const double ratesHz[] = {8000, 11025, 384000, 22050, 44100, 48000, 8000,
+    const double ratesHz[] = {8000,  11025, 384000, 22050,  44100,  48000, 8000,
                               88200, 96000, 176400, 192000, 352800, 44100};
     host.setBlockSize(512);
     Stereo<double> b(512);

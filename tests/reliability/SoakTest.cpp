@@ -164,8 +164,8 @@ TEST(Soak, LongSessionKeepsLevelAndRotorSpeeds)
         session.wander(kWanderSec, wide);
         const Session::Check c = session.check(fast, wide);
         const double atSec = static_cast<double>(session.frame) / kRateHz;
-        SCOPED_TRACE(testing::Message() << "check at " << atSec << " s, lever "
-                                        << (fast ? "fast" : "slow"));
+        SCOPED_TRACE(testing::Message()
+                     << "check at " << atSec << " s, lever " << (fast ? "fast" : "slow"));
         ASSERT_TRUE(session.finite);
         // The measured speed is the set speed: 1e-6 of it allows for the
         // phase read-back's rounding, not for any drift.
@@ -183,6 +183,6 @@ TEST(Soak, LongSessionKeepsLevelAndRotorSpeeds)
     const double wallSec =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const double audioSec = static_cast<double>(session.frame) / kRateHz;
-    std::printf("soak: %.0f s of audio in %.1f s (%.1fx real time), %d checks\n", audioSec,
-                wallSec, audioSec / wallSec, checks);
+    std::printf("soak: %.0f s of audio in %.1f s (%.1fx real time), %d checks\n", audioSec, wallSec,
+                audioSec / wallSec, checks);
 }

@@ -157,8 +157,8 @@ int main(int argc, char** argv)
     // MIDIchl value byte, then 12-byte event records: type, claimed size,
     // delta frames, data bytes, null marker.
     SeedFolder midi(root, "midi");
-    auto event = [](Bytes& out, std::uint8_t status, std::uint8_t d1, std::uint8_t d2,
-                    std::uint8_t delta)
+    auto event =
+        [](Bytes& out, std::uint8_t status, std::uint8_t d1, std::uint8_t d2, std::uint8_t delta)
     {
         const Bytes r = {0xFF, 24, 0, 0, 0, delta, status, d1, d2, 0, 0, 0};
         out.insert(out.end(), r.begin(), r.end());
@@ -180,7 +180,7 @@ int main(int argc, char** argv)
     }
 
     // 9-byte records: operation, index word, value bits.
-    SeedFolder parameters(root, "parameters");
+    SeedFolder parameters(root, "parameter");
     auto op = [](Bytes& out, std::uint8_t code, std::int32_t index, float value)
     {
         out.push_back(code);

@@ -10,8 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The effect must only read the host's bytes: hand it a private copy
     // and compare afterwards.
     fuzz::Bytes given(data, data + size);
-    const VstIntPtr answer = fuzz::dispatch(*effect, effSetChunk, 0,
-                                            static_cast<VstIntPtr>(given.size()), given.data());
+    const VstIntPtr answer =
+        fuzz::dispatch(*effect, effSetChunk, 0, static_cast<VstIntPtr>(given.size()), given.data());
     fuzz::check(std::equal(given.begin(), given.end(), data), "chunk bytes written to");
     const fuzz::Bytes after = fuzz::chunkOf(*effect);
     if (answer != 0)

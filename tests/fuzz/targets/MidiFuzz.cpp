@@ -19,7 +19,8 @@ std::int32_t wordAt(const std::uint8_t* p)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 1) return 0;
-    static auto effect = fuzz::freshEffect(); // MIDI state carries over between lists, as in a session
+    static auto effect =
+        fuzz::freshEffect(); // MIDI state carries over between lists, as in a session
     fuzz::dispatch(*effect, effMainsChanged, 0, 1);
     effect->setParameter(param::kMIDIchl, static_cast<float>(data[0]) / 255.0f);
 

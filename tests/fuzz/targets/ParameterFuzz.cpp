@@ -41,12 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t op = data[at];
         std::int32_t index = load<std::int32_t>(data + at + 1);
         // Mostly near the real index space, sometimes anywhere.
-        if ((op & 0x80) == 0) index = static_cast<std::int32_t>(static_cast<std::uint32_t>(index) % 130u) - 4;
+        if ((op & 0x80) == 0)
+            index = static_cast<std::int32_t>(static_cast<std::uint32_t>(index) % 130u) - 4;
         const float value = load<float>(data + at + 5);
         switch (op & 7)
         {
-        case 0: record->setParameter(record, index, value); break;
-        case 1: effect->setParameterAutomated(index, value); break;
+        case 0:
+            record->setParameter(record, index, value);
+            break;
+        case 1:
+            effect->setParameterAutomated(index, value);
+            break;
         case 2:
         {
             const float v = record->getParameter(record, index);
@@ -54,9 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 fuzz::check(v >= 0.0f && v <= 1.0f, "value outside 0..1");
             break;
         }
-        case 3: checkText(*effect, effGetParamDisplay, index, param::kParameterTextBytes); break;
-        case 4: checkText(*effect, effGetParamLabel, index, param::kParameterTextBytes); break;
-        case 5: checkText(*effect, effGetParamName, index, param::kMaxNameLength + 1); break;
+        case 3:
+            checkText(*effect, effGetParamDisplay, index, param::kParameterTextBytes);
+            break;
+        case 4:
+            checkText(*effect, effGetParamLabel, index, param::kParameterTextBytes);
+            break;
+        case 5:
+            checkText(*effect, effGetParamName, index, param::kMaxNameLength + 1);
+            break;
         case 6:
         {
             VstParameterProperties properties{};

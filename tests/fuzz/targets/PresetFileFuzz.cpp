@@ -1,8 +1,10 @@
 // Preset and bank files in both modes (as stored and endian-reversed), read
 // from disk and through the in-memory reader. The first input byte picks
-// the way in; the rest is the file. A load that fails changes nothing on a
-// fresh effect (a bank load then still selects slot 0, which is already
-// current), and audio stays finite.
+// the way in; the rest is the file. A load that fails changes nothing (a
+// bank load then still selects slot 0, which each input starts on), and
+// audio stays finite. One effect serves every input, so loads build on each
+// other as in a session (and a fresh effect per input would cost most of
+// the time).
 #include "presets/CPresetSystemEditor.h"
 #include "presets/PresetDataReader.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -29,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool fromDisk = (how & 4) != 0;
     const std::span<const std::uint8_t> file(data + 1, size - 1);
 
-    auto effect = fuzz::freshEffect();
+    static auto effect = fuzz::freshEffect();
+    effect->selectPreset(0);
     CPresetSystemEditor* editor = effect->getPresetEditor();
     fuzz::check(editor != nullptr, "no preset editor");
     const fuzz::Bytes before = fuzz::chunkOf(*effect);

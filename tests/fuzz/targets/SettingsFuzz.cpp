@@ -38,14 +38,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FileSettingsStore store;
     for (const char* other : kValues)
         store.erase(other);
-    auto effect = fuzz::freshEffect();
+    // One effect for the loaders (a fresh one per input would cost most of
+    // the time); a new one only for the start-up path.
+    static auto session = fuzz::freshEffect();
+    session->selectPreset(0);
+    std::unique_ptr<RotaryEffect> started;
+    RotaryEffect* effect = session.get();
     const fuzz::Bytes before = fuzz::chunkOf(*effect);
     fuzz::check(store.writeBinary(name, {data + 1, size - 1}), "store not writable");
 
     if (atStartUp)
     {
         // A new instance reads every stored value while it starts.
-        effect = fuzz::freshEffect();
+        started = fuzz::freshEffect();
+        effect = started.get();
     }
     else
     {
@@ -53,11 +59,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bool loaded = true;
         switch (which)
         {
-        case 0: loaded = editor->loadDefaultBank(); break;
-        case 1: loaded = editor->loadDefaultPreset(); break;
-        case 2: loaded = editor->recallMemoA(); break;
-        case 3: loaded = editor->recallMemoB(); break;
-        default: editor->loadFileLocations(); break;
+        case 0:
+            loaded = editor->loadDefaultBank();
+            break;
+        case 1:
+            loaded = editor->loadDefaultPreset();
+            break;
+        case 2:
+            loaded = editor->recallMemoA();
+            break;
+        case 3:
+            loaded = editor->recallMemoB();
+            break;
+        default:
+            editor->loadFileLocations();
+            break;
         }
         if (!loaded) fuzz::check(fuzz::chunkOf(*effect) == before, "failed load changed the bank");
         const FileLocations& where = editor->presetFiles().locations();

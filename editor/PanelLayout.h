@@ -84,7 +84,10 @@ struct MarkerSpec
 extern const MarkerSpec kHornMarker;
 extern const MarkerSpec kDrumMarker;
 
+// The title band; its picture covers the panel down to the bar rows.
 extern const ControlSpec kAboutZone;
+constexpr CRect kAboutPictureRect{0, 0, 400, 533};
+constexpr CPoint kAboutVersionAt{258, 181};
 
 // Upper bar row.
 extern const ControlSpec kMidiRocker;

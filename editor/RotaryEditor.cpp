@@ -1,5 +1,6 @@
 #include "editor/RotaryEditor.h"
 
+#include "editor/CAbout.h"
 #include "editor/CAnimKnob3.h"
 #include "editor/CClickKickButton.h"
 #include "editor/CTorvelParamDisplay.h"
@@ -13,6 +14,8 @@
 #include "gui/CMovieBitmap.h"
 #include "presets/CPSRockerSwitch.h"
 #include "presets/CPresetSystemEffect.h"
+
+#include <iterator>
 
 namespace
 {
@@ -149,9 +152,9 @@ void RotaryEditor::buildPanel()
     };
 
     const BuildBitmap knobStrip(kKnobStripBitmap);
-    auto addKnobs = [&](const KnobSpec* specs, int count)
+    auto addKnobs = [&](const KnobSpec* specs, std::size_t count)
     {
-        for (int i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < count; ++i)
         {
             const KnobSpec& spec = specs[i];
             auto* knob = new CAnimKnob3(spec.rect, this, spec.tag, kKnobFrames, kKnobFrameHeight,
@@ -172,7 +175,7 @@ void RotaryEditor::buildPanel()
         }
     };
 
-    addKnobs(kHornKnobs, 7);
+    addKnobs(kHornKnobs, std::size(kHornKnobs));
     {
         const BuildBitmap stop(kStopButton.bitmap);
         const BuildBitmap speed(kSpeedButton.bitmap);
@@ -190,8 +193,8 @@ void RotaryEditor::buildPanel()
         leverSwitch->setDefaultValue(kLeverResetValue);
         paramControls[kLever.tag] = add(leverSwitch, true);
     }
-    addKnobs(kMiddleKnobs, 12);
-    addKnobs(kDrumKnobs, 7);
+    addKnobs(kMiddleKnobs, std::size(kMiddleKnobs));
+    addKnobs(kDrumKnobs, std::size(kDrumKnobs));
     {
         auto addMarker = [&](const MarkerSpec& spec, CBitmap* highlight, CBitmap* track)
         {
@@ -209,9 +212,12 @@ void RotaryEditor::buildPanel()
         hornMarker = addMarker(kHornMarker, hornBand.get(), hornGroove.get());
         drumMarker = addMarker(kDrumMarker, drumBand.get(), drumGroove.get());
     }
-    // The about zone (tag 147, kAboutZone) goes here, between the markers
-    // and the MIDI rocker, once the about box exists; until then the idle
-    // animation runs unconditionally.
+    {
+        const BuildBitmap picture(kAboutZone.bitmap);
+        aboutZone = add(new CAbout(kAboutZone.rect, this, kAboutZone.tag, picture.get(),
+                                   kAboutPictureRect, CPoint(), kAboutVersionAt),
+                        false);
+    }
     {
         const BuildBitmap rocker(kMidiRocker.bitmap);
         midiRocker =

@@ -24,8 +24,6 @@ constexpr double kDefaultStaticCutoffHz = 10000.0;
 constexpr double kDefaultReflectionLpfOctaves = 0.3333;
 constexpr double kMinAttenuationDistanceM = 0.01;
 
-constexpr double kReferenceM = 0.3;
-constexpr double kEntriesPerMetre = 100.0;
 constexpr double kReflectionLpfTopHz = 20000.0;
 constexpr double kOnePoleBase = 0.005;
 constexpr double kSimpleFollowSec = 0.005;
@@ -45,8 +43,7 @@ double finiteOr(double value, double fallback)
 }
 } // namespace
 
-DrumRotor::DrumRotor(RotorModel model)
-    : model_(model), input_(kInputRingStorage, 0.0), phaseHistory_(kInputRingSize, 0.0)
+DrumRotor::DrumRotor(RotorModel model) : model_(model)
 {
     if (model_ == RotorModel::Full) noise_.emplace(MotorNoise::Kind::Drum);
 
@@ -235,11 +232,7 @@ void DrumRotor::rebuildFilters() noexcept
     bodyCascade_.clear();
     setSplitterFrequency(splitterHz_);
     sampleCounter_ = 0;
-    if (noise_)
-    {
-        noise_->setSampleRate(rate);
-        noise_->setDistance(micDistanceM_);
-    }
+    restartNoise();
 }
 
 void DrumRotor::resetState() noexcept
@@ -250,8 +243,7 @@ void DrumRotor::resetState() noexcept
     staticState_ = 0.0;
     staticSplitState_ = 0.0;
     lowOutput_ = 0.0;
-    std::fill(input_.begin(), input_.end(), 0.0);
-    std::fill(phaseHistory_.begin(), phaseHistory_.end(), 0.0);
+    ring_.clear();
     // A reset also forgets the few samples each section still remembers.
     for (BiquadFilter& f : colourFilters_)
     {
@@ -264,49 +256,34 @@ void DrumRotor::resetState() noexcept
         f.reset();
     }
     bodyCascade_.clear();
-    if (noise_)
-    {
-        noise_->setSampleRate(motor_.rate());
-        noise_->setDistance(micDistanceM_);
-    }
+    restartNoise();
+}
+
+void DrumRotor::restartNoise() noexcept
+{
+    if (!noise_) return;
+    noise_->setSampleRate(motor_.rate());
+    noise_->setDistance(micDistanceM_);
 }
 
 // ---- Read-back ----
 
 DrumRotor::Point DrumRotor::micPosition() const noexcept
 {
-    const double theta = (micAngleTurns_ - 0.25) * kTwoPi;
-    const double scale = micDistanceM_ / amRadiusM_;
-    return {std::cos(theta) * scale, std::sin(theta) * scale};
+    return micPositionFor(micAngleTurns_, micDistanceM_, amRadiusM_);
 }
 
 double DrumRotor::attenuationAt(double d) const noexcept
 {
-    return cubicTableRead(d * kAttenuationSize, attenuation_.data(), kAttenuationLast);
+    return attenuationTableAt(attenuation_, d);
 }
 
 // ---- Per sample ----
 
-inline void DrumRotor::writeInput(double x, double phase) noexcept
-{
-    const unsigned w = writeIndex_;
-    input_[w] = x;
-    if (w < kInputRingStorage - kInputRingSize) input_[w + kInputRingSize] = x;
-    phaseHistory_[w] = phase;
-}
-
-inline double DrumRotor::readInput(unsigned w, double delaySamples) const noexcept
-{
-    return readInputRing(input_.data(), w, delaySamples);
-}
-
 inline DrumRotor::RaySample DrumRotor::lookRay(int j, unsigned w) const noexcept
 {
-    const RayPath& ray = rays_[j];
-    const double emission = w + kInputRingSize - clampDelay(ray.distanceM * samplesPerMetre_);
-    const unsigned slot = static_cast<unsigned>(emission) & kInputRingMask;
-    const double phi = frac(phaseHistory_[slot] - ray.directionTurns * ray.sign);
-    const MouthView mouth = viewMouth(phi, ray.halfWidthTurns, ray.sign);
+    // The mouth when the sound now arriving along this ray left it.
+    const MouthView mouth = ring_.mouthAlong(rays_[j], w, samplesPerMetre_);
     // The drum sweeps its colour table in its own sense (not mirrored).
     const double colour = frac(mouth.angle * kInvTwoPi + 0.25);
     if (model_ == RotorModel::Full) return {std::max(mouth.projection, kMinProjection), colour};
@@ -324,15 +301,14 @@ inline double DrumRotor::rayDelay(int j, double projection) const noexcept
 
 inline double DrumRotor::rayLevel(int j, double projection) const noexcept
 {
-    const double pos = (amRadiusM_ * projection + rays_[j].distanceM - kReferenceM + amRadiusM_) *
-                       kEntriesPerMetre;
-    return cubicTableRead(pos, attenuation_.data(), kAttenuationLast) * levelScale_;
+    const double path = amRadiusM_ * projection + rays_[j].distanceM;
+    return attenuationAlong(attenuation_, path, amRadiusM_) * levelScale_;
 }
 
 inline DrumRotor::RayFeed DrumRotor::feedRay(int j, unsigned w) const noexcept
 {
     const RaySample s = lookRay(j, w);
-    return {readInput(w, rayDelay(j, s.projection)), rayLevel(j, s.projection), s.colour};
+    return {ring_.read(w, rayDelay(j, s.projection)), rayLevel(j, s.projection), s.colour};
 }
 
 inline void DrumRotor::redesignRay(int j, double colour) noexcept
@@ -375,20 +351,18 @@ inline double DrumRotor::reflected(int j, double value, int order) noexcept
 
 inline double DrumRotor::staticRay(double increment, bool updateFilters) noexcept
 {
-    const unsigned w = writeIndex_;
+    const unsigned w = ring_.index();
     const double d = rays_[0].distanceM;
     const bool full = model_ == RotorModel::Full;
     // The simple model's static path is measured from the microphone.
     const double delay = clampDelay((full ? d : d - micDistanceM_) * samplesPerMetre_);
-    const double pos = (d - kReferenceM + amRadiusM_) * kEntriesPerMetre;
-    const double level = cubicTableRead(pos, attenuation_.data(), kAttenuationLast) * levelScale_;
-    const double position = w + kInputRingSize - delay;
-    const double x = readInputRing(input_.data(), w, delay);
+    const double level = attenuationAlong(attenuation_, d, amRadiusM_) * levelScale_;
+    const double x = ring_.read(w, delay);
     if (updateFilters) refreshStaticPole();
     staticState_ = onePoleLowPass(staticState_, x, staticPole_);
     if (noise_)
     {
-        const double phase = phaseHistory_[static_cast<unsigned>(position) & kInputRingMask];
+        const double phase = ring_.phaseBefore(w, delay);
         noise_->update(level * noiseLevel_, phase, micAngleTurns_, increment);
     }
     return staticState_ * level;
@@ -397,14 +371,14 @@ inline double DrumRotor::staticRay(double increment, bool updateFilters) noexcep
 double DrumRotor::processFull(double x) noexcept
 {
     const double phase = motor_.step();
-    writeInput(bodyCascade_.process(x), phase);
+    ring_.write(bodyCascade_.process(x), phase);
     const double increment = motor_.increment();
     const bool update = (sampleCounter_ & motor_.filterUpdateMask()) == 0;
     const double r = reflectionCoeff_;
     const double r2 = r * r;
     const DrumRayGains& g = gains_;
 
-    const unsigned w = writeIndex_;
+    const unsigned w = ring_.index();
 
     // One of the two side walls (1 or 2), whichever the microphone sees
     // past; none in between.
@@ -430,7 +404,7 @@ double DrumRotor::processFull(double x) noexcept
     const double s = staticRay(increment, update);
 
     ++sampleCounter_;
-    writeIndex_ = (writeIndex_ + 1) & kInputRingMask;
+    ring_.advance();
 
     // The static ray's low band leaves separately, weighted by the rays in use.
     staticSplitState_ = onePoleLowPass(staticSplitState_, s, splitterPole_);
@@ -441,12 +415,12 @@ double DrumRotor::processFull(double x) noexcept
 double DrumRotor::processSimple(double x) noexcept
 {
     const double phase = motor_.stepUnguarded();
-    writeInput(bodyCascade_.process(x), phase);
+    ring_.write(bodyCascade_.process(x), phase);
     const bool update = (sampleCounter_ & motor_.filterUpdateMask()) == 0;
     const double r = reflectionCoeff_;
     const DrumRayGains& g = gains_;
 
-    const unsigned w = writeIndex_;
+    const unsigned w = ring_.index();
     const int side = view_.region == 0 ? 1 : (view_.region == 2 ? 2 : -1);
     // Every look first, as in processFull.
     const RayFeed front = feedRay(0, w);
@@ -459,14 +433,13 @@ double DrumRotor::processSimple(double x) noexcept
     const double s = staticRay(0.0, update);
 
     ++sampleCounter_;
-    writeIndex_ = (writeIndex_ + 1) & kInputRingMask;
+    ring_.advance();
     return s * g.staticRay + sum;
 }
 
 DrumRotor::RayTap DrumRotor::probeRay(int j) const noexcept
 {
     if (j < 0 || j >= kRays) return {0.0, 0.0};
-    const unsigned last = (writeIndex_ + kInputRingMask) & kInputRingMask;
-    const RaySample s = lookRay(j, last);
+    const RaySample s = lookRay(j, ring_.lastIndex());
     return {rayDelay(j, s.projection), rayLevel(j, s.projection)};
 }

@@ -4,6 +4,7 @@
 #include "engine/MotorNoise.h"
 #include "engine/MultiFilter.h"
 #include "engine/RotorGeometry.h"
+#include "engine/RotorInputRing.h"
 #include "engine/RotorMotor.h"
 #include "engine/RotorTables.h"
 
@@ -94,11 +95,7 @@ class DrumRotor
     double lowOutput() const noexcept { return lowOutput_; }
 
     // ---- Read-back (engine and tests) ----
-    struct Point
-    {
-        double x;
-        double y;
-    };
+    using Point = RotorPoint;
     Point micPosition() const noexcept;
     double attenuationAt(double d) const noexcept;
     double levelScale() const noexcept { return levelScale_; }
@@ -136,7 +133,6 @@ class DrumRotor
     inline RaySample lookRay(int j, unsigned w) const noexcept;
     inline double rayDelay(int j, double projection) const noexcept;
     inline double rayLevel(int j, double projection) const noexcept;
-    inline double readInput(unsigned w, double delaySamples) const noexcept;
     // A ray in steps (look and read, redesign, filter), so that each step
     // can run for every ray before the next: the rays are independent
     // chains, and interleaving them lets the processor overlap their
@@ -153,12 +149,12 @@ class DrumRotor
     inline double simpleRay(int j, const RayFeed& feed, double orderGain,
                             bool updateFilters) noexcept;
     inline double staticRay(double increment, bool updateFilters) noexcept;
-    inline void writeInput(double x, double phase) noexcept;
     inline double reflected(int j, double value, int order) noexcept;
     double processFull(double x) noexcept;
     double processSimple(double x) noexcept;
     void updateRateCoefficients() noexcept;
     void refreshStaticPole() noexcept;
+    void restartNoise() noexcept;
 
     const RotorModel model_;
     RotorMotor motor_{RotorSense::Drum};
@@ -201,9 +197,7 @@ class DrumRotor
     std::array<BiquadFilter, kRays> colourFilters_{};
 
     // Running state
-    std::vector<double> input_;        // kInputRingStorage samples, after the body
-    std::vector<double> phaseHistory_; // kInputRingSize phases
-    unsigned writeIndex_ = 0;
+    RotorInputRing ring_; // input after the body, and the rotor phases
     unsigned sampleCounter_ = 0;
     std::array<double, kRays> reflectionState_{};
     std::array<double, kRays> splitState_{};

@@ -24,10 +24,6 @@ constexpr double kDefaultStaticCutoffHz = 10000.0;
 constexpr double kDefaultReflectionLpfOctaves = 0.3333;
 constexpr double kMinAttenuationDistanceM = 0.01;
 
-// Distance table: normalised at 0.3 m, 100 entries per metre.
-constexpr double kReferenceM = 0.3;
-constexpr double kEntriesPerMetre = 100.0;
-
 // Reflection low-passes start at 20 kHz for the first order and fall by the
 // set number of octaves per further order.
 constexpr double kReflectionLpfTopHz = 20000.0;
@@ -64,8 +60,7 @@ double finiteOr(double value, double fallback)
 } // namespace
 
 HornRotor::HornRotor(RotorModel model, MotorNoise::Kind noiseKind)
-    : model_(model), input_(kInputRingStorage, 0.0), phaseHistory_(kInputRingSize, 0.0),
-      zRing_(kZRingSize, 0.0)
+    : model_(model), zRing_(kZRingSize, 0.0)
 {
     if (model_ == RotorModel::Full) noise_.emplace(noiseKind);
 
@@ -338,11 +333,7 @@ void HornRotor::rebuildFilters() noexcept
         c.clear();
     reflectionState_.fill(0.0);
     simpleState_.fill(0.0);
-    if (noise_)
-    {
-        noise_->setSampleRate(rate);
-        noise_->setDistance(micDistanceM_);
-    }
+    restartNoise();
 }
 
 void HornRotor::resetState() noexcept
@@ -350,8 +341,7 @@ void HornRotor::resetState() noexcept
     reflectionState_.fill(0.0);
     simpleState_.fill(0.0);
     staticState_ = 0.0;
-    std::fill(input_.begin(), input_.end(), 0.0);
-    std::fill(phaseHistory_.begin(), phaseHistory_.end(), 0.0);
+    ring_.clear();
     std::fill(zRing_.begin(), zRing_.end(), 0.0);
     // A reset also forgets the few samples each section still remembers, so
     // nothing of the old signal rings out afterwards.
@@ -369,50 +359,34 @@ void HornRotor::resetState() noexcept
     }
     for (MultiFilter& c : bodyCascades_)
         c.clear();
-    if (noise_)
-    {
-        noise_->setSampleRate(motor_.rate());
-        noise_->setDistance(micDistanceM_);
-    }
+    restartNoise();
+}
+
+void HornRotor::restartNoise() noexcept
+{
+    if (!noise_) return;
+    noise_->setSampleRate(motor_.rate());
+    noise_->setDistance(micDistanceM_);
 }
 
 // ---- Read-back ----
 
 HornRotor::Point HornRotor::micPosition() const noexcept
 {
-    const double theta = (micAngleTurns_ - 0.25) * kTwoPi;
-    const double scale = micDistanceM_ / amRadiusM_;
-    return {std::cos(theta) * scale, std::sin(theta) * scale};
+    return micPositionFor(micAngleTurns_, micDistanceM_, amRadiusM_);
 }
 
 double HornRotor::attenuationAt(double d) const noexcept
 {
-    return cubicTableRead(d * kAttenuationSize, attenuation_.data(), kAttenuationLast);
+    return attenuationTableAt(attenuation_, d);
 }
 
 // ---- Per sample ----
 
-inline void HornRotor::writeInput(double x, double phase) noexcept
-{
-    const unsigned w = writeIndex_;
-    input_[w] = x;
-    if (w < kInputRingStorage - kInputRingSize) input_[w + kInputRingSize] = x;
-    phaseHistory_[w] = phase;
-}
-
-inline double HornRotor::readInput(unsigned w, double delaySamples) const noexcept
-{
-    return readInputRing(input_.data(), w, delaySamples);
-}
-
 inline HornRotor::RaySample HornRotor::lookRay(int j, unsigned w) const noexcept
 {
-    const RayPath& ray = rays_[j];
-    // The mouth phase when the sound now arriving along this ray left it.
-    const double emission = w + kInputRingSize - clampDelay(ray.distanceM * samplesPerMetre_);
-    const unsigned slot = static_cast<unsigned>(emission) & kInputRingMask;
-    const double phi = frac(phaseHistory_[slot] - ray.directionTurns * ray.sign);
-    const MouthView mouth = viewMouth(phi, ray.halfWidthTurns, ray.sign);
+    // The mouth when the sound now arriving along this ray left it.
+    const MouthView mouth = ring_.mouthAlong(rays_[j], w, samplesPerMetre_);
     // Directivity runs against the horn's sense of rotation.
     const double colour = 1.0 - frac(mouth.angle * kInvTwoPi + 0.25);
     return {mouth.projection, colour};
@@ -430,16 +404,15 @@ inline double HornRotor::rayDelay(int j, double projection) const noexcept
 
 inline double HornRotor::rayLevel(int j, double projection) const noexcept
 {
-    const double pos = (amRadiusM_ * projection + rays_[j].distanceM - kReferenceM + amRadiusM_) *
-                       kEntriesPerMetre;
-    const double level = cubicTableRead(pos, attenuation_.data(), kAttenuationLast) * levelScale_;
+    const double path = amRadiusM_ * projection + rays_[j].distanceM;
+    const double level = attenuationAlong(attenuation_, path, amRadiusM_) * levelScale_;
     return model_ == RotorModel::Full ? std::max(level, amplitudeFloor_) : level;
 }
 
 inline HornRotor::RayFeed HornRotor::feedRay(int j, unsigned w) const noexcept
 {
     const RaySample s = lookRay(j, w);
-    return {readInput(w, rayDelay(j, s.projection)), rayLevel(j, s.projection), s.colour};
+    return {ring_.read(w, rayDelay(j, s.projection)), rayLevel(j, s.projection), s.colour};
 }
 
 inline void HornRotor::redesignRay(int j, double colour) noexcept
@@ -488,28 +461,27 @@ inline double HornRotor::reflected(int j, double value, int order) noexcept
 
 inline double HornRotor::staticLevel() const noexcept
 {
-    const double pos = (rays_[0].distanceM - kReferenceM + amRadiusM_) * kEntriesPerMetre;
-    const double level = cubicTableRead(pos, attenuation_.data(), kAttenuationLast) * levelScale_;
+    const double level =
+        attenuationAlong(attenuation_, rays_[0].distanceM, amRadiusM_) * levelScale_;
     return model_ == RotorModel::Full ? std::max(level, amplitudeFloor_) : level;
 }
 
 inline double HornRotor::staticRay(double increment, bool updateFilters) noexcept
 {
-    const unsigned w = writeIndex_;
+    const unsigned w = ring_.index();
     const double d = rays_[0].distanceM;
     const bool full = model_ == RotorModel::Full;
     // The simple model's static path is measured from the microphone.
     const double delay =
         clampDelay((full ? d : d - (micDistanceM_ - fmRadiusM_)) * samplesPerMetre_);
     const double level = staticLevel();
-    const double position = w + kInputRingSize - delay;
-    const double x = readInputRing(input_.data(), w, delay);
+    const double x = ring_.read(w, delay);
     if (updateFilters) refreshStaticPole();
     staticState_ = onePoleLowPass(staticState_, x, staticPole_);
     if (noise_)
     {
         // The player reads its rotation noise against the horn's sense.
-        const double phase = 1.0 - phaseHistory_[static_cast<unsigned>(position) & kInputRingMask];
+        const double phase = 1.0 - ring_.phaseBefore(w, delay);
         noise_->update(level * noiseLevel_, phase, micAngleTurns_, increment);
     }
     return staticState_ * gains_.staticRay * level;
@@ -517,7 +489,7 @@ inline double HornRotor::staticRay(double increment, bool updateFilters) noexcep
 
 double HornRotor::processFull(double x) noexcept
 {
-    writeInput(x, motor_.step());
+    ring_.write(x, motor_.step());
     const double increment = motor_.increment();
     const bool update = (sampleCounter_ & motor_.filterUpdateMask()) == 0;
     const double r = reflectionCoeff_;
@@ -527,7 +499,7 @@ double HornRotor::processFull(double x) noexcept
     const double r5 = r4 * r;
     const double ob = openBackFactor_;
     const HornRayGains& g = gains_;
-    const unsigned w = writeIndex_;
+    const unsigned w = ring_.index();
 
     // One of the two side walls (6 or 7), whichever the microphone sees
     // past; none in between.
@@ -560,7 +532,7 @@ double HornRotor::processFull(double x) noexcept
         y = c.processLinear(y);
 
     ++sampleCounter_;
-    writeIndex_ = (writeIndex_ + 1) & kInputRingMask;
+    ring_.advance();
     zIndex_ = (zIndex_ + 1) & kZRingMask;
     return y * outputGain_;
 }
@@ -576,12 +548,12 @@ inline double HornRotor::zTap(double delaySamples) const noexcept
 
 double HornRotor::processSimple(double x) noexcept
 {
-    writeInput(x, motor_.stepUnguarded());
+    ring_.write(x, motor_.stepUnguarded());
     const bool update = (sampleCounter_ & motor_.filterUpdateMask()) == 0;
     const double r = reflectionCoeff_;
     const HornRayGains& g = gains_;
 
-    const unsigned w = writeIndex_;
+    const unsigned w = ring_.index();
     const int side = view_.region == 0 ? 6 : (view_.region == 2 ? 7 : -1);
     // Every look first, as in processFull.
     const RayFeed front = feedRay(0, w);
@@ -597,14 +569,13 @@ double HornRotor::processSimple(double x) noexcept
         y = c.processLinear(y);
 
     ++sampleCounter_;
-    writeIndex_ = (writeIndex_ + 1) & kInputRingMask;
+    ring_.advance();
     return y;
 }
 
 HornRotor::RayTap HornRotor::probeRay(int j) const noexcept
 {
     if (j < 0 || j >= kRays) return {0.0, 0.0};
-    const unsigned last = (writeIndex_ + kInputRingMask) & kInputRingMask;
-    const RaySample s = lookRay(j, last);
+    const RaySample s = lookRay(j, ring_.lastIndex());
     return {rayDelay(j, s.projection), rayLevel(j, s.projection)};
 }

@@ -4,6 +4,7 @@
 #include "engine/MotorNoise.h"
 #include "engine/MultiFilter.h"
 #include "engine/RotorGeometry.h"
+#include "engine/RotorInputRing.h"
 #include "engine/RotorMotor.h"
 
 #include <array>
@@ -117,11 +118,7 @@ class HornRotor
     }
 
     // ---- Read-back (engine and tests) ----
-    struct Point
-    {
-        double x;
-        double y;
-    };
+    using Point = RotorPoint;
     // Microphone position in units of the AM radius, for the current angle
     // and distance (not the last geometry update).
     Point micPosition() const noexcept;
@@ -171,7 +168,6 @@ class HornRotor
     inline RaySample lookRay(int j, unsigned w) const noexcept;
     inline double rayDelay(int j, double projection) const noexcept;
     inline double rayLevel(int j, double projection) const noexcept;
-    inline double readInput(unsigned w, double delaySamples) const noexcept;
     // A ray in steps (look and read, redesign, filter), so that each step
     // can run for every ray before the next: the rays are independent
     // chains, and interleaving them lets the processor overlap their
@@ -189,7 +185,6 @@ class HornRotor
                             bool updateFilters) noexcept;
     inline double staticLevel() const noexcept;
     inline double staticRay(double increment, bool updateFilters) noexcept;
-    inline void writeInput(double x, double phase) noexcept;
     inline double reflected(int j, double value, int order) noexcept;
     inline double zTap(double delaySamples) const noexcept;
     double processFull(double x) noexcept;
@@ -198,6 +193,7 @@ class HornRotor
     void loadBody() noexcept;
     void updateRateCoefficients() noexcept;
     void refreshStaticPole() noexcept;
+    void restartNoise() noexcept;
 
     const RotorModel model_;
     RotorMotor motor_{RotorSense::Horn};
@@ -246,10 +242,8 @@ class HornRotor
     std::vector<MultiFilter> bodyCascades_;
 
     // Running state
-    std::vector<double> input_;        // kInputRingStorage samples
-    std::vector<double> phaseHistory_; // kInputRingSize phases
-    std::vector<double> zRing_;        // ray sums for the floor and ceiling taps
-    unsigned writeIndex_ = 0;
+    RotorInputRing ring_;
+    std::vector<double> zRing_; // ray sums for the floor and ceiling taps
     unsigned zIndex_ = 0;
     unsigned sampleCounter_ = 0;
     std::array<double, kRays> reflectionState_{};

@@ -13,11 +13,11 @@ constexpr double kBackWallM = 0.235;
 constexpr double kNearSideWallM = 0.24;
 constexpr double kFarSideWallM = 0.43;
 
-// The attenuation table is normalised at this distance (metres) and steps by
+// The attenuation table is normalised at kAttenuationReferenceM and steps by
 // kTableStepM per entry.
-constexpr double kReferenceM = 0.3;
+constexpr double kReferenceM = kAttenuationReferenceM;
 constexpr double kTableStepM = 0.01;
-constexpr double kEntriesPerMetre = 100.0;
+constexpr double kEntriesPerMetre = kAttenuationEntriesPerMetre;
 
 // Mean projection of the front ray: the mouth's average offset towards the
 // microphone, 2/π for a half-width of 0 falling by 8/π per turn of width.
@@ -106,4 +106,11 @@ double levelScaleFor(const AttenuationTable& table, const RayPath& front, double
     const double level =
         std::max(cubicTableRead(pos, table.data(), kAttenuationLast), kMinTableLevel);
     return std::pow(1.0 / level, power);
+}
+
+RotorPoint micPositionFor(double angleTurns, double distanceM, double amRadiusM) noexcept
+{
+    const double theta = (angleTurns - 0.25) * kTwoPi;
+    const double scale = distanceM / amRadiusM;
+    return {std::cos(theta) * scale, std::sin(theta) * scale};
 }

@@ -51,6 +51,8 @@ inline constexpr double kMaxDelaySamples = kInputRingSize - 4.0;
 inline constexpr int kAttenuationSize = 512;
 inline constexpr int kAttenuationLast = kAttenuationSize - 1;
 using AttenuationTable = std::array<double, kAttenuationSize>;
+inline constexpr double kAttenuationReferenceM = 0.3;
+inline constexpr double kAttenuationEntriesPerMetre = 100.0;
 
 // The AM radius is kept inside (0, 0.3 m): the attenuation table starts at
 // 0.3 − amRadius and must stay at positive distances. Every setting the
@@ -123,6 +125,29 @@ void buildAttenuationTable(AttenuationTable& table, double amRadiusM, double exp
 // in both drums, 1 in the simple horn).
 double levelScaleFor(const AttenuationTable& table, const RayPath& front, double amRadiusM,
                      double power) noexcept;
+
+// The table at entry position d·kAttenuationSize (d = 1 is the whole table).
+inline double attenuationTableAt(const AttenuationTable& table, double d) noexcept
+{
+    return cubicTableRead(d * kAttenuationSize, table.data(), kAttenuationLast);
+}
+
+// Level of a path of pathM metres from the mouth's mean position, before the
+// level scale.
+inline double attenuationAlong(const AttenuationTable& table, double pathM,
+                               double amRadiusM) noexcept
+{
+    const double pos = (pathM - kAttenuationReferenceM + amRadiusM) * kAttenuationEntriesPerMetre;
+    return cubicTableRead(pos, table.data(), kAttenuationLast);
+}
+
+// Microphone position in units of the AM radius (angle 0 at (0, −1)).
+struct RotorPoint
+{
+    double x;
+    double y;
+};
+RotorPoint micPositionFor(double angleTurns, double distanceM, double amRadiusM) noexcept;
 
 inline double clampUnit(double x) noexcept
 {

@@ -3,6 +3,7 @@
 
 #include "RotaryEditorTestSupport.h"
 
+#include "editor/CAbout.h"
 #include "editor/CAnimKnob3.h"
 #include "editor/CClickKickButton.h"
 #include "editor/CTorvelParamDisplay.h"
@@ -61,6 +62,7 @@ std::vector<Row> expectedPanel()
         knob(rows, tag, left, 445);
     rows.push_back({&typeid(ZylMarker), {91, 12, 389, 24}, 2008, 142});
     rows.push_back({&typeid(ZylMarker), {91, 404, 389, 416}, 2013, 143});
+    rows.push_back({&typeid(CAbout), {12, 156, 187, 178}, 3999, 147});
     rows.push_back({&typeid(CPSRockerSwitch), {38, 536, 69, 550}, 19997, 148});
     rows.push_back({&typeid(CMovieBitmap), {6, 536, 36, 550}, 4005, 35});
     rows.push_back({&typeid(ZylOnOffButton), {340, 536, 398, 550}, 4001, 0});

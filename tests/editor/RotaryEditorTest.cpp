@@ -164,6 +164,46 @@ TEST_F(RotaryEditorTest, IdleMovesMarkersAndIndicators)
     }
 }
 
+TEST_F(RotaryEditorTest, AboutPictureHoldsTheAnimationUntilClickedAway)
+{
+    ASSERT_TRUE(editor->openHeadless());
+    CFrame* frame = editor->getFrame();
+    CControl* about = control(147);
+    CPoint title(100, 167);
+    auto click = [&](CPoint at, int32_t buttons)
+    {
+        frame->platformOnMouseDown(at, CButtonState(buttons));
+        frame->platformOnMouseUp(at, CButtonState(buttons));
+    };
+    effect->horn = 0.2;
+    editor->idle();
+
+    click(title, kRButton);
+    EXPECT_EQ(about->getValue(), 0.0f);
+    EXPECT_EQ(frame->getModalView(), nullptr);
+
+    click(title, kLButton);
+    EXPECT_EQ(about->getValue(), 1.0f);
+    CView* picture = frame->getModalView();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->isTypeOf("CSplashScreenMyView"));
+    EXPECT_EQ(picture->getViewSize().right, 400);
+    EXPECT_EQ(picture->getViewSize().bottom, 533);
+
+    // Shown: the markers stay, parameter changes still arrive.
+    effect->horn = 0.7;
+    effect->setParameter(17, 0.9f);
+    editor->idle();
+    EXPECT_FLOAT_EQ(control(142)->getValue(), 0.2f);
+    EXPECT_FLOAT_EQ(control(17)->getValue(), 0.9f);
+
+    click(CPoint(300, 300), kLButton); // anywhere on the picture
+    EXPECT_EQ(about->getValue(), 0.0f);
+    EXPECT_EQ(frame->getModalView(), nullptr);
+    editor->idle();
+    EXPECT_FLOAT_EQ(control(142)->getValue(), 0.7f);
+}
+
 TEST_F(RotaryEditorTest, OpeningTwiceLeavesOneFrame)
 {
     ASSERT_TRUE(editor->openHeadless());

@@ -176,6 +176,35 @@ class RotaryEditorWindow : public testing::Test
         XFlush(display);
     }
 
+    // Photographs the parent window into the build folder; answers the
+    // number of pixels that are not black.
+    long screenshot(const char* name)
+    {
+        XImage* image = XGetImage(display, parent, 0, 0, 401, 570, AllPlanes, ZPixmap);
+        if (image == nullptr) return 0;
+        COffscreenContext shot(nullptr, 401, 570);
+        cairo_surface_t* surface = shot.getSurface();
+        cairo_surface_flush(surface);
+        long lit = 0;
+        for (int y = 0; y < 570; ++y)
+        {
+            auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                    y * cairo_image_surface_get_stride(surface));
+            for (int x = 0; x < 401; ++x)
+            {
+                const auto rgb = static_cast<uint32_t>(XGetPixel(image, x, y) & 0xffffffu);
+                row[x] = 0xff000000u | rgb;
+                lit += rgb != 0;
+            }
+        }
+        XDestroyImage(image);
+        cairo_surface_mark_dirty(surface);
+        const fs::path png = fs::path(ZYL_PLUGIN_PATH).parent_path() / name;
+        EXPECT_TRUE(shot.writePng(png.c_str()));
+        std::printf("editor screenshot: %s\n", png.c_str());
+        return lit;
+    }
+
     Display* display = nullptr;
     Window parent = 0;
     FakeInput input;
@@ -206,30 +235,17 @@ TEST_F(RotaryEditorWindow, OpensDrawsTakesADragAndShowsInAScreenshot)
     EXPECT_NEAR(effect->getParameter(17), 0.6f, 1e-3f);
     serveFor(10);
 
-    XImage* image = XGetImage(display, parent, 0, 0, 401, 570, AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
-    COffscreenContext shot(nullptr, 401, 570);
-    cairo_surface_t* surface = shot.getSurface();
-    cairo_surface_flush(surface);
-    long lit = 0;
-    for (int y = 0; y < 570; ++y)
-    {
-        auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface) +
-                                                y * cairo_image_surface_get_stride(surface));
-        for (int x = 0; x < 401; ++x)
-        {
-            const auto rgb = static_cast<uint32_t>(XGetPixel(image, x, y) & 0xffffffu);
-            row[x] = 0xff000000u | rgb;
-            lit += rgb != 0;
-        }
-    }
-    XDestroyImage(image);
-    cairo_surface_mark_dirty(surface);
-    const fs::path png = fs::path(ZYL_PLUGIN_PATH).parent_path() / "editor-window.png";
-    EXPECT_TRUE(shot.writePng(png.c_str()));
-    std::printf("editor screenshot: %s\n", png.c_str());
     // The parent is black: the panel art must cover most of it.
-    EXPECT_GT(lit, 401L * 570L / 2);
+    EXPECT_GT(screenshot("editor-window.png"), 401L * 570L / 2);
+
+    // The about picture over the panel, from a click on the title.
+    moveTo(100, 167);
+    input.button(display, Button1, True, 0);
+    input.button(display, Button1, False, 0);
+    XFlush(display);
+    ASSERT_TRUE(serveUntil([&] { return editor->panelControl(147)->getValue() == 1.0f; }));
+    serveFor(10);
+    EXPECT_GT(screenshot("editor-about.png"), 401L * 533L / 2);
     editor->close();
 }
 

@@ -292,11 +292,8 @@ inline DrumRotor::RaySample DrumRotor::lookRay(int j, unsigned w) const noexcept
 
 inline double DrumRotor::rayDelay(int j, double projection) const noexcept
 {
-    const double d = rays_[j].distanceM;
-    if (model_ == RotorModel::Full)
-        return clampDelay((projection * fmRadiusM_ + d) * samplesPerMetre_);
-    return clampDelay((projection * fmRadiusM_ + d - micDistanceM_ + 2.0 * fmRadiusM_) *
-                      samplesPerMetre_);
+    return rayDelaySamples(model_, projection, rays_[j].distanceM, fmRadiusM_, micDistanceM_,
+                           samplesPerMetre_);
 }
 
 inline double DrumRotor::rayLevel(int j, double projection) const noexcept

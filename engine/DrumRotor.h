@@ -10,7 +10,6 @@
 
 #include <array>
 #include <optional>
-#include <vector>
 
 // Gains of the drum's rays, written directly by the engine.
 struct DrumRayGains

@@ -394,12 +394,8 @@ inline HornRotor::RaySample HornRotor::lookRay(int j, unsigned w) const noexcept
 
 inline double HornRotor::rayDelay(int j, double projection) const noexcept
 {
-    const double d = rays_[j].distanceM;
-    if (model_ == RotorModel::Full)
-        return clampDelay((projection * fmRadiusM_ + d) * samplesPerMetre_);
-    // The simple model measures from the microphone, not from the mouth.
-    return clampDelay((projection * fmRadiusM_ + d - micDistanceM_ + 2.0 * fmRadiusM_) *
-                      samplesPerMetre_);
+    return rayDelaySamples(model_, projection, rays_[j].distanceM, fmRadiusM_, micDistanceM_,
+                           samplesPerMetre_);
 }
 
 inline double HornRotor::rayLevel(int j, double projection) const noexcept

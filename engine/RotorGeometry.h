@@ -232,6 +232,19 @@ inline double clampDelay(double samples) noexcept
     return samples < kMaxDelaySamples ? samples : kMaxDelaySamples;
 }
 
+// Delay (samples) of a ray distanceM long while the mouth stands at
+// `projection` along it. The simple model measures from the microphone, not
+// from the mouth.
+inline double rayDelaySamples(RotorModel model, double projection, double distanceM,
+                              double fmRadiusM, double micDistanceM,
+                              double samplesPerMetre) noexcept
+{
+    if (model == RotorModel::Full)
+        return clampDelay((projection * fmRadiusM + distanceM) * samplesPerMetre);
+    return clampDelay((projection * fmRadiusM + distanceM - micDistanceM + 2.0 * fmRadiusM) *
+                      samplesPerMetre);
+}
+
 // Cubic read of the input ring `delay` samples before write index w, for a
 // delay held inside [0, kMaxDelaySamples] (clampDelay): the position then
 // lies in [4, 2·size), so a mask does the wrapping. Same result as

@@ -25,11 +25,11 @@ cmake --build "$dir" -j"${JOBS:-$(nproc)}" --target fuzz_seeds "${targets[@]/#/f
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# The targets keep their own settings store; this only keeps the seed
-# writer out of the real one.
-XDG_CONFIG_HOME=$(mktemp -d)
-export XDG_CONFIG_HOME
-trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
+# Every target makes its own settings store under TMPDIR; the seed writer
+# uses this one. Both go when the script ends.
+scratch=$(mktemp -d)
+export TMPDIR="$scratch" XDG_CONFIG_HOME="$scratch/config"
+trap 'rm -rf "$scratch"' EXIT
 rm -rf "$dir/seeds"
 "$dir/tests/fuzz/fuzz_seeds" "$dir/seeds"
 

@@ -38,8 +38,11 @@ inline const std::string& privateConfigHome()
 {
     static const std::string folder = []
     {
-        char pattern[] = "/tmp/zyl-fuzz-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
+        // Under $TMPDIR, which tools/fuzz.sh points at a folder it removes.
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/zyl-fuzz-XXXXXX";
+        const char* made = ::mkdtemp(pattern.data());
         const std::string path = made != nullptr ? made : "/tmp";
         ::setenv("XDG_CONFIG_HOME", path.c_str(), 1);
         return path;

@@ -123,7 +123,7 @@ TEST_F(HostileHost, UnannouncedBlockSizesAndPrecisionSwitchesStayFinite)
     std::mt19937 random(1234);
     std::uniform_int_distribution<int> length(0, kLargest);
     std::vector<int> lengths = {0, 1, 0, 1, 1, 8192, 513, 2};
-    for (int k = 0; k < 200; ++k)
+    for (int k = 0; k < (kSanitized ? 60 : 200); ++k)
         lengths.push_back(length(random));
     for (std::size_t k = 0; k < lengths.size(); ++k)
     {

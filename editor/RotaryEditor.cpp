@@ -152,26 +152,26 @@ void RotaryEditor::buildPanel()
     };
 
     const BuildBitmap knobStrip(kKnobStripBitmap);
-    auto addKnobs = [&](const KnobSpec* specs, std::size_t count)
+    auto addKnobs = [&](const KnobSpec* rows, std::size_t count)
     {
         for (std::size_t i = 0; i < count; ++i)
         {
-            const KnobSpec& spec = specs[i];
-            auto* knob = new CAnimKnob3(spec.rect, this, spec.tag, kKnobFrames, kKnobFrameHeight,
-                                        knobStrip.get(), CPoint(), spec.stepCount,
-                                        spec.stepRangeStart, spec.stepRangeEnd);
-            knob->setDragScale(spec.dragScale);
-            knob->setWheelStep(spec.wheelStep);
+            const KnobSpec& row = rows[i];
+            auto* knob = new CAnimKnob3(row.rect, this, row.tag, kKnobFrames, kKnobFrameHeight,
+                                        knobStrip.get(), CPoint(), row.stepCount,
+                                        row.stepRangeStart, row.stepRangeEnd);
+            knob->setDragScale(row.dragScale);
+            knob->setWheelStep(row.wheelStep);
             knob->setWheelFineFactor(kKnobWheelFineFactor);
-            knob->setValue(initialValue(spec.tag));
-            knob->setDefaultValue(spec.resetValue);
+            knob->setValue(initialValue(row.tag));
+            knob->setDefaultValue(row.resetValue);
             frame->addView(knob);
-            paramControls[static_cast<std::size_t>(spec.tag)] = knob;
-            displays[static_cast<std::size_t>(spec.tag)] =
-                addDisplay(spec.tag, displayRect(spec.rect), spec.text);
-            if (spec.secondText != nullptr)
+            paramControls[static_cast<std::size_t>(row.tag)] = knob;
+            displays[static_cast<std::size_t>(row.tag)] =
+                addDisplay(row.tag, displayRect(row.rect), row.text);
+            if (row.secondText != nullptr)
                 setupSecondDisplay =
-                    addDisplay(spec.tag, secondDisplayRect(spec.rect), spec.secondText);
+                    addDisplay(row.tag, secondDisplayRect(row.rect), row.secondText);
         }
     };
 
@@ -196,11 +196,11 @@ void RotaryEditor::buildPanel()
     addKnobs(kMiddleKnobs, std::size(kMiddleKnobs));
     addKnobs(kDrumKnobs, std::size(kDrumKnobs));
     {
-        auto addMarker = [&](const MarkerSpec& spec, CBitmap* highlight, CBitmap* track)
+        auto addMarker = [&](const MarkerSpec& row, CBitmap* highlight, CBitmap* track)
         {
             auto* marker =
-                new ZylMarker(spec.control.rect, this, spec.control.tag, spec.highlightStart,
-                              spec.markerPhase, spec.trackWidth, highlight, track);
+                new ZylMarker(row.control.rect, this, row.control.tag, row.highlightStart,
+                              row.markerPhase, row.trackWidth, highlight, track);
             marker->setMax(1.0f);
             marker->setMin(0.0f);
             return add(marker, true);
@@ -225,15 +225,15 @@ void RotaryEditor::buildPanel()
                                     rocker.get()->getHeight() / kMidiRockerFrames, rocker.get()),
                 false);
     }
-    auto addMovie = [&](const ControlSpec& spec, bool showsParameter)
+    auto addMovie = [&](const ControlSpec& row, bool showsParameter)
     {
-        const BuildBitmap strip(spec.bitmap);
-        return add(new CMovieBitmap(spec.rect, this, spec.tag, strip.get()), showsParameter);
+        const BuildBitmap strip(row.bitmap);
+        return add(new CMovieBitmap(row.rect, this, row.tag, strip.get()), showsParameter);
     };
-    auto addOnOff = [&](const ControlSpec& spec)
+    auto addOnOff = [&](const ControlSpec& row)
     {
-        const BuildBitmap strip(spec.bitmap);
-        return add(new ZylOnOffButton(spec.rect, this, spec.tag, strip.get()), true);
+        const BuildBitmap strip(row.bitmap);
+        return add(new ZylOnOffButton(row.rect, this, row.tag, strip.get()), true);
     };
     paramControls[kMidiChannelDisplay.tag] = addMovie(kMidiChannelDisplay, true);
     paramControls[kBypassButton.tag] = addOnOff(kBypassButton);

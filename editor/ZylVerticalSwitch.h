@@ -29,7 +29,7 @@ class ZylVerticalSwitch : public CControl, public IMultiBitmapControl
     bool onWheel(const CPoint& where, float distance, const CButtonState& buttons) override;
     int32_t onKeyDown(VstKeyCode& keyCode) override;
     // Sizes the control to one strip frame; false without a strip.
-    virtual bool sizeToFit();
+    bool sizeToFit() override;
 
     // The strip frame draw() shows for the current value, always inside
     // the strip.

@@ -759,9 +759,10 @@ void RotaryEngine::setHornAmplitudeFloor(double floor) noexcept
 }
 void RotaryEngine::setHornLpfCuts(double lowHz, double highHz) noexcept
 {
-    if (store(settings_->hornAcoustics.lpfCutLow, lowHz) |
-        store(settings_->hornAcoustics.lpfCutHigh, highHz))
-        raiseLight(kLightHornAcoustics);
+    // Both values are stored whichever of them changed.
+    const bool lowChanged = store(settings_->hornAcoustics.lpfCutLow, lowHz);
+    const bool highChanged = store(settings_->hornAcoustics.lpfCutHigh, highHz);
+    if (lowChanged || highChanged) raiseLight(kLightHornAcoustics);
 }
 void RotaryEngine::setHornFilterSaturation(double amount) noexcept
 {
@@ -825,9 +826,10 @@ void RotaryEngine::setDrumSplitterFrequency(double hz) noexcept
 }
 void RotaryEngine::setDrumLpfCuts(double lowHz, double highHz) noexcept
 {
-    if (store(settings_->drumAcoustics.lpfCutLow, lowHz) |
-        store(settings_->drumAcoustics.lpfCutHigh, highHz))
-        raiseLight(kLightDrumAcoustics);
+    // Both values are stored whichever of them changed.
+    const bool lowChanged = store(settings_->drumAcoustics.lpfCutLow, lowHz);
+    const bool highChanged = store(settings_->drumAcoustics.lpfCutHigh, highHz);
+    if (lowChanged || highChanged) raiseLight(kLightDrumAcoustics);
 }
 void RotaryEngine::setDrumFilterSaturation(double amount) noexcept
 {

@@ -112,14 +112,6 @@ bool CAnimKnob3::onWheel(const CPoint&, float distance, const CButtonState& butt
         notches = -1.0f;
     float step = notches * wheelStep;
     if (buttons & kShift) step *= wheelFineFactor;
-    setValue(getValue() + step);
-    bounceValue();
-    if (isDirty() && listener)
-    {
-        invalid();
-        beginEdit();
-        listener->valueChanged(this);
-        endEdit();
-    }
+    applyWheelStep(step);
     return true;
 }

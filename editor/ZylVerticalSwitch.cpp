@@ -115,15 +115,7 @@ bool ZylVerticalSwitch::onWheel(const CPoint&, float distance, const CButtonStat
         notches = -1.0f;
     float step = notches * wheelStep;
     if (buttons & kShift) step *= wheelFineFactor;
-    setValue(getValue() + step);
-    bounceValue();
-    if (isDirty() && listener)
-    {
-        invalid();
-        beginEdit();
-        listener->valueChanged(this);
-        endEdit();
-    }
+    applyWheelStep(step);
     return true;
 }
 

@@ -55,6 +55,19 @@ void CControl::valueChanged()
     if (listener) listener->valueChanged(this);
 }
 
+void CControl::applyWheelStep(float step)
+{
+    setValue(getValue() + step);
+    bounceValue();
+    if (isDirty())
+    {
+        invalid();
+        beginEdit();
+        valueChanged();
+        endEdit();
+    }
+}
+
 void CControl::beginEdit()
 {
     ++editing;

@@ -59,6 +59,10 @@ class CControl : public CView
     bool isTypeOf(const char* className) const override;
 
   protected:
+    // Window thread: moves the value by a wheel step, limits it and, when it
+    // changed, redraws and reports it inside one edit.
+    void applyWheelStep(float step);
+
     CControlListener* listener;
     int32_t tag;
     float vmin = 0.0f;

@@ -136,15 +136,7 @@ bool CKnob::onWheel(const CPoint&, float distance, const CButtonState& buttons)
 {
     float step = distance * wheelInc;
     if (buttons & kShift) step /= zoomFactor;
-    setValue(getValue() + step);
-    bounceValue();
-    if (isDirty())
-    {
-        invalid();
-        beginEdit();
-        valueChanged();
-        endEdit();
-    }
+    applyWheelStep(step);
     return true;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/FileSettingsStore.h"
+#include "platform/linux/FileSettingsStore.h"
 #include "tests/platform/TestFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #define _FILE_OFFSET_BITS 64
 
-#include "platform/FileSettingsStore.h"
+#include "platform/linux/FileSettingsStore.h"
 
 #include "platform/WholeFile.h"
 

@@ -41,7 +41,8 @@ class RotaryEditor : public CPresetSystemEditor
     bool openHeadless();
     void close() override;
     // Window thread: recorded parameter changes reach the controls, the
-    // markers and indicators move, then the frame draws what changed.
+    // markers and indicators move, the preset bar shows its recorded name
+    // reports, then the frame draws what changed.
     void idle() override;
 
     // Any thread: records the value for the next idle.

@@ -69,11 +69,7 @@ void ZylMarker::draw(CDrawContext* context)
         offscreen->beginDraw();
         // Start from a clear image: a groove with transparent parts must not
         // keep the band of the previous draw.
-        cairo_t* cr = offscreen->getCairo();
-        cairo_save(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-        cairo_paint(cr);
-        cairo_restore(cr);
+        offscreen->clear();
         track->draw(offscreen, CRect(0, 0, width, height));
         if (highlight)
         {

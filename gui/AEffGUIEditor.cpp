@@ -23,6 +23,32 @@ void AEffGUIEditor::idle()
 
 void AEffGUIEditor::setParameter(int32_t, float) {}
 
+namespace
+{
+// Virtual keys and modifier bits are single bytes in the key record; a
+// number that does not fit names no key.
+VstKeyCode keyCodeOf(VstInt32 character, VstInt32 virtualKey, VstInt32 modifiers)
+{
+    VstKeyCode key;
+    key.character = character;
+    key.virt = virtualKey >= 0 && virtualKey <= 0xff ? static_cast<unsigned char>(virtualKey) : 0;
+    key.modifier = modifiers >= 0 && modifiers <= 0xff ? static_cast<unsigned char>(modifiers) : 0;
+    return key;
+}
+} // namespace
+
+bool AEffGUIEditor::keyDown(VstInt32 character, VstInt32 virtualKey, VstInt32 modifiers)
+{
+    VstKeyCode key = keyCodeOf(character, virtualKey, modifiers);
+    return onKeyDown(key);
+}
+
+bool AEffGUIEditor::keyUp(VstInt32 character, VstInt32 virtualKey, VstInt32 modifiers)
+{
+    VstKeyCode key = keyCodeOf(character, virtualKey, modifiers);
+    return onKeyUp(key);
+}
+
 bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode)
 {
     return frame && frame->platformOnKeyDown(keyCode) == 1;

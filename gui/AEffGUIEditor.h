@@ -26,7 +26,10 @@ class AEffGUIEditor : public AEffEditor, public IEditor
     // Any thread: a parameter changed; derived editors move their controls.
     virtual void setParameter(int32_t index, float value);
 
-    // Window thread: keys the host forwards; true when a view used it.
+    // Window thread: keys the host forwards go to the frame's focus view;
+    // true when a view used it.
+    bool keyDown(VstInt32 character, VstInt32 virtualKey, VstInt32 modifiers) override;
+    bool keyUp(VstInt32 character, VstInt32 virtualKey, VstInt32 modifiers) override;
     virtual bool onKeyDown(VstKeyCode& keyCode);
     virtual bool onKeyUp(VstKeyCode& keyCode);
 

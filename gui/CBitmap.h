@@ -2,16 +2,17 @@
 
 #include "gui/CBaseObject.h"
 #include "gui/GuiTypes.h"
+#include "gui/NativeDrawing.h"
 
-#include <cairo/cairo.h>
 #include <cstddef>
 
 class CDrawContext;
 
-// An image held as a cairo image surface. Bitmaps of the library are PNGs
-// compiled in and named by resource number; tests also make them from bytes
-// or draw into a blank one.
-class CBitmap : public CBaseObject
+// An image held in the system's image type (a cairo image surface on Linux,
+// a GDI+ bitmap on Windows). Bitmaps of the library are PNGs compiled in
+// and named by resource number; tests also make them from bytes or draw
+// into a blank one.
+class CBitmap : public CBaseObject, public NativeImageHolder
 {
   public:
     // Decodes the embedded PNG with this resource number; isLoaded() is
@@ -26,12 +27,10 @@ class CBitmap : public CBaseObject
     CBitmap(const CBitmap&) = delete;
     CBitmap& operator=(const CBitmap&) = delete;
 
-    bool isLoaded() const { return surface != nullptr; }
+    bool isLoaded() const { return nativeImage != nullptr; }
     int getResourceId() const { return resourceId; }
     CCoord getWidth() const;
     CCoord getHeight() const;
-    // Null when not loaded.
-    cairo_surface_t* getSurface() const { return surface; }
 
     // Draws the part of the bitmap that starts at offset into rect (clipped
     // to rect), at the given opacity.
@@ -44,5 +43,4 @@ class CBitmap : public CBaseObject
     void decode(const unsigned char* data, std::size_t size);
 
     int resourceId = -1;
-    cairo_surface_t* surface = nullptr;
 };

@@ -3,23 +3,21 @@
 #include "gui/CBaseObject.h"
 #include "gui/CFontDesc.h"
 #include "gui/GuiTypes.h"
+#include "gui/NativeDrawing.h"
 
-#include <cairo/cairo.h>
-
-// Drawing state over a cairo context: colours, line width, font and clip,
-// plus the few primitives the controls use. Controls may also draw with
-// cairo directly through getCairo().
-class CDrawContext : public CBaseObject
+// Drawing state over the system's drawing context (cairo on Linux, GDI+ on
+// Windows): colours, line width, font and clip, plus the few primitives the
+// controls use. Each system's part lives in its subfolder.
+class CDrawContext : public CBaseObject, public NativeContextHolder
 {
   public:
-    // Takes its own reference on cr.
-    explicit CDrawContext(cairo_t* cr);
+    // On Linux takes its own reference on the cairo context; on Windows
+    // draws with the caller's graphics, which must outlive this context.
+    explicit CDrawContext(NativeContext* context);
     ~CDrawContext() override;
 
     CDrawContext(const CDrawContext&) = delete;
     CDrawContext& operator=(const CDrawContext&) = delete;
-
-    cairo_t* getCairo() const { return cr; }
 
     void setFillColor(const CColor& color) { fillColor = color; }
     CColor getFillColor() const { return fillColor; }
@@ -57,10 +55,6 @@ class CDrawContext : public CBaseObject
     CRect clipRect;
 
   private:
-    void applyFont();
-    static void setSource(cairo_t* cr, const CColor& color);
-
-    cairo_t* cr;
     CColor fillColor = kWhiteCColor;
     CColor frameColor = kBlackCColor;
     CColor fontColor = kBlackCColor;

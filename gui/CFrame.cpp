@@ -383,6 +383,16 @@ void CFrame::platformDrawRect(CDrawContext* context, const CRect& rect)
     drawRect(context, rect);
 }
 
+void CFrame::platformOnIdleTimer()
+{
+    // The editor's idle moves its animated controls and idles this frame.
+    if (closed) return;
+    if (editor)
+        editor->idle();
+    else
+        idle();
+}
+
 void CFrame::drawOverlay(CDrawContext* context, const CRect& rect)
 {
     if (!modalView || !modalView->isVisible() || !modalView->checkUpdate(rect)) return;

@@ -70,6 +70,7 @@ class CFrame : public CViewContainer, public IPlatformFrameCallback
     int32_t platformOnKeyUp(VstKeyCode& keyCode) override;
     void platformDrawRect(CDrawContext* context, const CRect& rect) override;
     void platformInvalidRect(const CRect& rect) override { invalidRect(rect); }
+    void platformOnIdleTimer() override;
 
     // A view left the tree: forget every pointer to it.
     void onViewRemoved(CView* view);

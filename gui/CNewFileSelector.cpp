@@ -2,76 +2,13 @@
 
 #include "gui/CFrame.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-
-namespace
-{
-// How long one wait for the dialog lasts before the frame is served again:
-// 20 ms keeps the window at display rate without spinning.
-constexpr int kServeIntervalMs = 20;
-
-bool isExecutable(const std::string& path)
-{
-    return access(path.c_str(), X_OK) == 0;
-}
-
-bool inPath(const char* name)
-{
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size())
-    {
-        const size_t end = dirs.find(':', start);
-        const std::string dir =
-            dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!dir.empty() && isExecutable(dir + "/" + name)) return true;
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return false;
-}
-
-std::string defaultProgram()
-{
-    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
-    const bool kde = desktop && std::strstr(desktop, "KDE");
-    if (kde && inPath("kdialog")) return "kdialog";
-    if (inPath("zenity")) return "zenity";
-    if (inPath("kdialog")) return "kdialog";
-    return {};
-}
-
-bool endsWith(const std::string& text, const char* tail)
-{
-    const size_t n = std::strlen(tail);
-    return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
-}
-} // namespace
+// Showing the dialog is the system's: gui/linux/CNewFileSelector.cpp (a
+// desktop dialog program) and gui/windows/CNewFileSelector.cpp (the common
+// file dialogs).
 
 CNewFileSelector* CNewFileSelector::create(CFrame* frame, Style style)
 {
     return new CNewFileSelector(frame, style);
-}
-
-CNewFileSelector::CNewFileSelector(CFrame* ownerFrame, Style selectorStyle)
-    : frame(ownerFrame), style(selectorStyle), dialogProgram(defaultProgram())
-{
-}
-
-CNewFileSelector::~CNewFileSelector()
-{
-    stop();
 }
 
 void CNewFileSelector::setDefaultExtension(const CFileExtension& extension)
@@ -84,177 +21,12 @@ const char* CNewFileSelector::getSelectedFile(int32_t index) const
     return index == 0 && !selected.empty() ? selected.c_str() : nullptr;
 }
 
-std::vector<std::string> CNewFileSelector::dialogCommand() const
-{
-    std::vector<std::string> args{dialogProgram};
-    std::string start = initialDirectory;
-    if (style == kSelectSaveFile && !defaultSaveName.empty())
-    {
-        if (!start.empty() && !endsWith(start, "/")) start += '/';
-        start += defaultSaveName;
-    }
-    const bool kdialog = endsWith(dialogProgram, "kdialog");
-    if (kdialog)
-    {
-        std::string filter;
-        for (const CFileExtension& e : extensions)
-            filter +=
-                (filter.empty() ? "" : "\n") + e.getDescription() + " (*." + e.getExtension() + ")";
-        if (!title.empty())
-        {
-            args.push_back("--title");
-            args.push_back(title);
-        }
-        args.push_back(style == kSelectDirectory  ? "--getexistingdirectory"
-                       : style == kSelectSaveFile ? "--getsavefilename"
-                                                  : "--getopenfilename");
-        args.push_back(start.empty() ? "." : start);
-        if (style != kSelectDirectory && !filter.empty()) args.push_back(filter);
-        return args;
-    }
-    args.push_back("--file-selection");
-    if (!title.empty()) args.push_back("--title=" + title);
-    if (style == kSelectSaveFile) args.push_back("--save");
-    if (style == kSelectDirectory) args.push_back("--directory");
-    if (!start.empty())
-    {
-        // zenity opens a folder given with a trailing slash rather than
-        // selecting it as a file name.
-        if (style != kSelectSaveFile && !endsWith(start, "/")) start += '/';
-        args.push_back("--filename=" + start);
-    }
-    if (style != kSelectDirectory && !extensions.empty())
-    {
-        for (const CFileExtension& e : extensions)
-            args.push_back("--file-filter=" + e.getDescription() + " (*." + e.getExtension() +
-                           ") | *." + e.getExtension());
-        args.push_back("--file-filter=All files | *");
-    }
-    return args;
-}
-
-bool CNewFileSelector::start()
-{
-    if (child > 0 || dialogProgram.empty()) return false;
-    selected.clear();
-    output.clear();
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    const std::vector<std::string> args = dialogCommand();
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (failed != 0)
-    {
-        close(fds[0]);
-        return false;
-    }
-    fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
-    child = pid;
-    outputFd = fds[0];
-    return true;
-}
-
-bool CNewFileSelector::poll()
-{
-    if (child <= 0) return true;
-    char buffer[512];
-    for (;;)
-    {
-        const ssize_t n = read(outputFd, buffer, sizeof buffer);
-        if (n > 0)
-            output.append(buffer, static_cast<size_t>(n));
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else
-            break;
-    }
-    int status = 0;
-    const pid_t done = waitpid(child, &status, WNOHANG);
-    if (done == 0) return false;
-    // Output written just before exit may still sit in the pipe.
-    for (ssize_t n; (n = read(outputFd, buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<size_t>(n));
-    close(outputFd);
-    outputFd = -1;
-    child = 0;
-    const size_t line = output.find('\n');
-    const std::string path = output.substr(0, line);
-    if (done > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 && !path.empty()) selected = path;
-    return true;
-}
-
-void CNewFileSelector::stop()
-{
-    if (child > 0)
-    {
-        kill(child, SIGTERM);
-        int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR)
-        {
-        }
-        child = 0;
-    }
-    if (outputFd >= 0)
-    {
-        close(outputFd);
-        outputFd = -1;
-    }
-}
-
-bool CNewFileSelector::runModal()
-{
-    if (!start()) return false;
-    SharedPointer<CNewFileSelector> hold(this);
-    SharedPointer<CFrame> keepFrame(frame);
-    if (frame) frame->blockInput(true);
-    while (!poll())
-    {
-        if (frame) frame->idle();
-        pollfd wait{outputFd, POLLIN, 0};
-        ::poll(&wait, 1, kServeIntervalMs);
-    }
-    if (frame) frame->blockInput(false);
-    return !selected.empty();
-}
-
-bool CNewFileSelector::run(Callback callback)
-{
-    if (!frame || !start()) return false;
-    pending = std::move(callback);
-    remember(); // given back in finishAsync
-    if (frame) frame->registerIdleClient(this);
-    return true;
-}
-
-void CNewFileSelector::onIdle()
-{
-    if (poll()) finishAsync();
-}
-
 void CNewFileSelector::finishAsync()
 {
+    waiting = false;
     if (frame) frame->unregisterIdleClient(this);
     Callback callback = std::move(pending);
     pending = nullptr;
     if (callback) callback(this, !selected.empty());
-    forget();
-}
-
-void CNewFileSelector::onFrameClosing()
-{
-    stop();
-    if (frame) frame->unregisterIdleClient(this);
-    frame = nullptr;
-    pending = nullptr;
     forget();
 }

@@ -11,10 +11,11 @@
 
 class CFrame;
 
-// The desktop's file dialog, run as a child process (zenity, or kdialog on
-// KDE desktops) so that the host's window never stops: while the dialog is
-// up the frame keeps drawing, and the chosen path is handed over when the
-// dialog ends.
+// The desktop's file dialog. On Linux it runs as a child process (zenity,
+// or kdialog on KDE desktops) so that the host's window never stops: while
+// the dialog is up the frame keeps drawing, and the chosen path is handed
+// over when the dialog ends. On Windows it is the system's common dialog,
+// modal to the host's window; the frame's timer keeps it drawn meanwhile.
 //
 // Window thread only.
 class CNewFileSelector : public CBaseObject, public IIdleClient
@@ -42,20 +43,26 @@ class CNewFileSelector : public CBaseObject, public IIdleClient
     // its window on this thread, ignoring input to it. True when a path was
     // chosen.
     bool runModal();
-    // Returns at once; callback runs from the frame's idle when the dialog
-    // ends (never if the frame closes first: the dialog is then closed). The
-    // selector keeps itself alive until then. False when nothing started
-    // (also without a frame, which is what serves the wait).
+    // Returns at once (on Windows once the modal dialog has ended); callback
+    // runs from the frame's idle when the dialog ends (never if the frame
+    // closes first: the dialog is then closed). The selector keeps itself
+    // alive until then. False when nothing started (also without a frame,
+    // which is what serves the wait).
     bool run(Callback callback);
-    bool isRunning() const { return child > 0; }
+    bool isRunning() const { return child > 0 || dialogShowing; }
+    // Ends a dialog started by run without calling back (its owner goes
+    // away); nothing when none is waiting. The caller holds a reference.
+    void cancel();
 
     int32_t getNumSelectedFiles() const { return selected.empty() ? 0 : 1; }
     const char* getSelectedFile(int32_t index) const;
 
-    // The program and arguments that show the dialog.
+    // The program and arguments that show the dialog (Linux; empty on
+    // Windows, where no program runs).
     std::vector<std::string> dialogCommand() const;
     // Overrides the dialog program (a path or a name found in PATH); its
-    // name decides the argument syntax ("kdialog" or else zenity's).
+    // name decides the argument syntax ("kdialog" or else zenity's). Not
+    // used on Windows.
     void setDialogProgram(const std::string& program) { dialogProgram = program; }
 
     void onIdle() override;
@@ -81,4 +88,6 @@ class CNewFileSelector : public CBaseObject, public IIdleClient
     pid_t child = 0;
     int outputFd = -1;
     Callback pending;
+    bool waiting = false;       // run's wait: registered with the frame, self-held
+    bool dialogShowing = false; // Windows: the modal dialog is up
 };

@@ -6,7 +6,7 @@ class CFrame;
 
 // A drawing context over its own ARGB image: composes a picture before it
 // is copied onto another context, and lets tests render without a window.
-class COffscreenContext : public CDrawContext
+class COffscreenContext : public CDrawContext, public NativeImageHolder
 {
   public:
     // frame may be null: the image does not depend on a window.
@@ -16,11 +16,13 @@ class COffscreenContext : public CDrawContext
 
     CCoord getWidth() const { return width; }
     CCoord getHeight() const { return height; }
-    cairo_surface_t* getSurface() const { return surface; }
 
     // Brackets a batch of drawing; endDraw makes the pixels readable.
     void beginDraw() {}
     void endDraw();
+
+    // Makes every pixel inside the clip fully transparent.
+    void clear();
 
     // Copies this image, starting at srcOffset, into destRect of dest.
     void copyFrom(CDrawContext* dest, const CRect& destRect, const CPoint& srcOffset = CPoint());
@@ -32,10 +34,10 @@ class COffscreenContext : public CDrawContext
     bool isTypeOf(const char* className) const override;
 
   private:
-    COffscreenContext(cairo_surface_t* surface, CCoord width, CCoord height,
-                      const CColor& background);
+    // The image comes first, the background second: a null frame must not
+    // pick this one.
+    COffscreenContext(NativeImage* image, const CColor& background, CCoord width, CCoord height);
 
-    cairo_surface_t* surface;
     CCoord width;
     CCoord height;
 };

@@ -3,6 +3,7 @@
 #include "gui/CBitmap.h"
 #include "gui/CDrawContext.h"
 #include "gui/CFrame.h"
+#include "gui/COffscreenContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,17 +122,11 @@ int32_t COptionMenu::columns() const
 CCoord COptionMenu::columnWidth() const
 {
     // Text is measured on a scratch image: the real target may not exist yet.
-    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    cairo_t* cr = cairo_create(scratch);
+    COffscreenContext measure(nullptr, 1, 1);
+    measure.setFont(kNormalFontSmall);
     CCoord widest = 0;
-    {
-        CDrawContext measure(cr);
-        measure.setFont(kNormalFontSmall);
-        for (const CMenuItem* item : entries)
-            widest = std::max(widest, measure.getStringWidth(item->getTitle()));
-    }
-    cairo_destroy(cr);
-    cairo_surface_destroy(scratch);
+    for (const CMenuItem* item : entries)
+        widest = std::max(widest, measure.getStringWidth(item->getTitle()));
     return std::ceil(kCheckSpace + widest + kRightMargin);
 }
 

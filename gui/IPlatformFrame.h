@@ -10,7 +10,8 @@ class CDrawContext;
 class COptionMenu;
 
 // What a platform window reports to its frame. Every call arrives on the
-// window thread, from inside IPlatformFrame::processEvents.
+// window thread, from inside IPlatformFrame::processEvents, except the idle
+// timer's.
 class IPlatformFrameCallback
 {
   public:
@@ -26,6 +27,10 @@ class IPlatformFrameCallback
     virtual void platformDrawRect(CDrawContext* context, const CRect& rect) = 0;
     // The window lost content (exposure) that the back buffer cannot supply.
     virtual void platformInvalidRect(const CRect& rect) = 0;
+    // The host has sent no idle call for a while (some Windows hosts never
+    // do, and none can while a modal loop of ours runs): do the idle work
+    // the host would have asked for. From the platform's own timer.
+    virtual void platformOnIdleTimer() = 0;
 
   protected:
     ~IPlatformFrameCallback() = default;
@@ -48,7 +53,7 @@ class IPlatformFrame
     // coordinates); the choice reaches COptionMenu::popupClosed later, from
     // processEvents. The platform holds a reference on the menu meanwhile.
     virtual bool showPopup(COptionMenu* menu, const CRect& anchor) = 0;
-    // The native window id (an X11 Window on Linux).
+    // The native window id (an X11 Window on Linux, an HWND on Windows).
     virtual uintptr_t getWindowId() const = 0;
 };
 

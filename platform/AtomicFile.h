@@ -8,7 +8,8 @@
 // and a failure never costs the old content: the bytes go into a temporary
 // file in the same folder, are flushed to disk, and the temporary is renamed
 // over the target. On any failure the target is as it was and no temporary
-// is left behind.
+// is left behind. Only a process killed mid-save leaves one; a later save
+// of the same target removes it once its writer is certainly gone.
 class AtomicFile
 {
   public:

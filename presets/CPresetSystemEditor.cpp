@@ -1,9 +1,63 @@
 #include "presets/CPresetSystemEditor.h"
 
+#include "gui/CBitmap.h"
+#include "gui/CFileExtension.h"
+#include "gui/CFrame.h"
+#include "gui/CNewFileSelector.h"
+#include "gui/COptionMenu.h"
+#include "gui/DesktopMessages.h"
+#include "presets/CPSKickButton.h"
+#include "presets/CPSRockerSwitch.h"
 #include "presets/CPresetSystemEffect.h"
+#include "presets/CSaveLoadButton.h"
+#include "presets/CZylTextEdit.h"
 #include "presets/PresetDataReader.h"
+#include "presets/Utf8Text.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <new>
+
+namespace
+{
+using namespace presetbar;
+
+// The manual's path is read into a buffer of this many characters; a longer
+// stored path counts as missing.
+constexpr std::size_t kManualPathChars = 1024;
+
+// A double-click on BANK or PRESET sends 1, a Control+double-click 0.5.
+constexpr float kStoreThreshold = 0.75f;
+// A plain right-click on a load arrow sends 0.5: load in reversed byte order.
+constexpr float kReversedLoadValue = 0.5f;
+
+// Holds the build's own reference on a bitmap; the controls keep theirs.
+class BuildBitmap
+{
+  public:
+    explicit BuildBitmap(int id) : bitmap(new CBitmap(id)) {}
+    ~BuildBitmap() { bitmap->forget(); }
+    BuildBitmap(const BuildBitmap&) = delete;
+    BuildBitmap& operator=(const BuildBitmap&) = delete;
+    CBitmap* get() const { return bitmap; }
+    // The height of one of frames frames stacked in the bitmap, in whole
+    // pixels.
+    CCoord frameHeight(int32_t frames) const
+    {
+        return static_cast<CCoord>(static_cast<int32_t>(bitmap->getHeight()) / frames);
+    }
+
+  private:
+    CBitmap* bitmap;
+};
+
+int32_t fileButtonTag(bool saving, bool bank)
+{
+    if (bank) return saving ? kSaveBankTag : kLoadBankTag;
+    return saving ? kSavePresetTag : kLoadPresetTag;
+}
+} // namespace
 
 CPresetSystemEditor::CPresetSystemEditor(CPresetSystemEffect* effect)
     : AEffGUIEditor(effect), presetEffect(effect)
@@ -12,31 +66,231 @@ CPresetSystemEditor::CPresetSystemEditor(CPresetSystemEffect* effect)
 
 CPresetSystemEditor::~CPresetSystemEditor()
 {
+    // A derived editor closes its window first; should a selector still be
+    // up, its choice must never reach this object.
+    dropFileDialog();
     store.saveLocationsIfChanged(files.locations());
 }
 
 bool CPresetSystemEditor::open(void* parent)
 {
-    if (frame == nullptr) return false;
+    if (frame == nullptr || presetEffect == nullptr) return false;
     AEffGUIEditor::open(parent);
+    buildBar();
     return true;
 }
 
 void CPresetSystemEditor::close()
 {
+    dropFileDialog();
+    clearBarReferences();
     AEffGUIEditor::close();
 }
 
-void CPresetSystemEditor::valueChanged(CControl*) {}
+void CPresetSystemEditor::idle()
+{
+    if (frame == nullptr) return;
+    applyBarReports();
+    AEffGUIEditor::idle();
+}
 
 void CPresetSystemEditor::setParameter(VstInt32, float) {}
 
-void CPresetSystemEditor::showPresetName(const char*) {}
+void CPresetSystemEditor::clearBarReferences()
+{
+    barControls.fill(nullptr);
+    nameField = nullptr;
+    presetMenu = nullptr;
+}
+
+CControl* CPresetSystemEditor::barControl(int32_t tag) const
+{
+    if (tag < kFirstTag || tag > kLastTag) return nullptr;
+    return barControls[static_cast<std::size_t>(tag - kFirstTag)];
+}
+
+void CPresetSystemEditor::buildBar()
+{
+    clearBarReferences();
+    // Reports made before now are stale once the bar reads the state itself.
+    reports.discard();
+    PresetMemory& memory = presetEffect->presetMemory();
+    const int current = presetEffect->getCurrentPreset();
+    auto remember = [this](CControl* control)
+    {
+        barControls[static_cast<std::size_t>(control->getTag() - kFirstTag)] = control;
+        frame->addView(control);
+    };
+
+    const BuildBitmap art(kBackgroundBitmap);
+    {
+        // The field is as high as its font plus 2 pixels above and below,
+        // centred on the strip's row.
+        const CCoord centre = (kNameFieldRow.top + kNameFieldRow.bottom) / 2;
+        const CCoord half = kNormalFontSmall->getSize() / 2 + 2;
+        const CRect rect(kNameFieldRow.left, centre - half, kNameFieldRow.right, centre + half);
+        auto* field =
+            new CZylTextEdit(rect, this, kNameFieldTag, memory.name(current), art.get(), 0);
+        field->setBackOffset(CPoint(rect.left, rect.top));
+        field->setBackColor(kNameFieldBack);
+        field->setFont(kNormalFontSmall);
+        field->setFontColor(kNameFieldInk);
+        field->setFrameColor(kNameFieldInk);
+        field->setHoriAlign(kCenterText);
+        nameField = field;
+        remember(field);
+    }
+    {
+        auto* menu = new COptionMenu(kMenuRect, this, kMenuTag, art.get(), nullptr, 0);
+        menu->setBackOffset(CPoint(kMenuRect.left, kMenuRect.top));
+        menu->setNbItemsPerColumn(kMenuItemsPerColumn);
+        // Only the panel art shows; a click opens the list with a check mark.
+        menu->setStyle(kPopupStyle | kCheckStyle | kNoTextStyle | kNoDrawStyle);
+        for (int slot = 0; slot < kPresetCount; ++slot)
+            menu->addEntry(memory.name(slot), slot);
+        menu->setCurrent(current);
+        presetMenu = menu;
+        remember(menu);
+    }
+    {
+        const BuildBitmap strip(kRocker.bitmap);
+        remember(new CPSRockerSwitch(kRocker.rect, this, kRocker.tag,
+                                     strip.frameHeight(kRocker.frames), strip.get(), CPoint(),
+                                     kHorizontal));
+    }
+    for (const ButtonSpec& button : kButtons)
+    {
+        const StripSpec& spec = button.strip;
+        const BuildBitmap strip(spec.bitmap);
+        const CCoord height = strip.frameHeight(spec.frames);
+        if (button.kind == ButtonKind::SaveLoad)
+            remember(new CSaveLoadButton(spec.rect, this, spec.tag, height, strip.get()));
+        else
+            remember(new CPSKickButton(spec.rect, this, spec.tag, height, strip.get(), CPoint(),
+                                       button.kind == ButtonKind::DoubleClickKick));
+    }
+}
+
+void CPresetSystemEditor::valueChanged(CControl* control)
+{
+    if (control == nullptr) return;
+    const int32_t tag = control->getTag();
+    const float v = control->getValue();
+    switch (tag)
+    {
+    case kNameFieldTag:
+        renameFromField(control);
+        break;
+    case kRockerTag:
+        stepPreset(v);
+        break;
+    case kLoadBankTag:
+        loadBankFile(v == kReversedLoadValue);
+        break;
+    case kSaveBankTag:
+        saveBankFile();
+        break;
+    case kLoadPresetTag:
+        loadPresetFile(v == kReversedLoadValue);
+        break;
+    case kSavePresetTag:
+        savePresetFile();
+        break;
+    case kMenuTag:
+        choosePreset(static_cast<int>(v + 0.5f));
+        break;
+    case kBankLabelTag:
+        if (v >= kStoreThreshold)
+            storeDefaultBank();
+        else
+            clearDefaultBank();
+        break;
+    case kPresetLabelTag:
+        if (v >= kStoreThreshold)
+            storeDefaultPreset();
+        else
+            clearDefaultPreset();
+        break;
+    case kStoreATag:
+        storeMemoA();
+        break;
+    case kStoreBTag:
+        storeMemoB();
+        break;
+    case kRecallATag:
+        recallMemoA();
+        break;
+    case kRecallBTag:
+        recallMemoB();
+        break;
+    case kManualTag:
+        openManual();
+        break;
+    default:
+        return;
+    }
+    applyBarReports();
+}
+
+void CPresetSystemEditor::renameFromField(CControl* field)
+{
+    if (!field->isTypeOf("CTextEdit")) return;
+    PresetBarReports::Text name;
+    copyWholeCharacters(name, sizeof name, static_cast<CTextEdit*>(field)->getText(),
+                        PresetBarReports::kTextBytes);
+    applyPresetName(name);
+}
+
+void CPresetSystemEditor::stepPreset(float direction)
+{
+    if (presetEffect == nullptr || direction == 0.0f) return;
+    int slot = presetEffect->getCurrentPreset();
+    // No wrap at either end: the end slot is selected again.
+    slot = direction > 0.0f ? std::min(slot + 1, kPresetCount - 1) : std::max(slot - 1, 0);
+    showCurrentPreset(slot);
+    presetEffect->selectPreset(slot);
+    char name[kPresetNameBytes];
+    std::memcpy(name, presetEffect->presetMemory().name(slot), sizeof name);
+    presetEffect->setPresetName(name);
+}
+
+void CPresetSystemEditor::choosePreset(int slot)
+{
+    if (presetEffect == nullptr || slot < 0 || slot >= kPresetCount) return;
+    // The entry's title may hold a byte more than the slot keeps.
+    PresetBarReports::Text title;
+    const CMenuItem* entry = presetMenu != nullptr ? presetMenu->getEntry(slot) : nullptr;
+    copyWholeCharacters(title, sizeof title,
+                        entry != nullptr ? entry->getTitle()
+                                         : presetEffect->presetMemory().name(slot),
+                        PresetBarReports::kTextBytes);
+    reports.reportCurrent(slot);
+    presetEffect->selectPreset(slot);
+    storeCurrentName(title);
+    reports.reportFieldText(title);
+}
+
+void CPresetSystemEditor::showPresetName(const char* text)
+{
+    // The entry of the slot that carries the name: the menu's current entry
+    // whenever the bar has followed the selection.
+    if (presetEffect != nullptr) reports.reportEntryName(presetEffect->getCurrentPreset(), text);
+    reports.reportFieldText(text);
+}
 
 void CPresetSystemEditor::applyPresetName(const char* text)
 {
     showPresetName(text);
-    if (presetEffect != nullptr) presetEffect->setPresetName(text);
+    storeCurrentName(text);
+}
+
+void CPresetSystemEditor::storeCurrentName(const char* text)
+{
+    if (presetEffect == nullptr) return;
+    // The slot keeps 23 bytes; cut here so that no character is split.
+    char name[kPresetNameBytes];
+    copyWholeCharacters(name, sizeof name, text, kPresetNameBytes);
+    presetEffect->setPresetName(name);
 }
 
 void CPresetSystemEditor::loadStartupState()
@@ -48,13 +302,157 @@ void CPresetSystemEditor::loadStartupState()
     loadFileLocations();
 }
 
-void CPresetSystemEditor::setMenuEntryName(int, const char*) {}
-
-void CPresetSystemEditor::showCurrentPreset(int) {}
-
-bool CPresetSystemEditor::chooseFile(const FileRequest&, char*, std::size_t)
+void CPresetSystemEditor::setMenuEntryName(int slot, const char* name)
 {
-    return false;
+    reports.reportEntryName(slot, name);
+}
+
+void CPresetSystemEditor::showCurrentPreset(int slot)
+{
+    if (presetEffect == nullptr || slot < 0 || slot >= kPresetCount) return;
+    reports.reportCurrent(slot);
+    reports.reportFieldText(presetEffect->presetMemory().name(slot));
+}
+
+void CPresetSystemEditor::applyBarReports()
+{
+    PresetBarReports::Text names[kPresetCount];
+    const std::uint32_t named = reports.takeEntryNames(names);
+    const int current = reports.takeCurrent();
+    PresetBarReports::Text text;
+    const bool fieldChanged = reports.takeFieldText(text);
+    if (presetMenu != nullptr)
+    {
+        for (int i = 0; i < kPresetCount; ++i)
+        {
+            if (!(named & (1u << i))) continue;
+            if (CMenuItem* entry = presetMenu->getEntry(i)) entry->setTitle(names[i]);
+        }
+        if (current >= 0) presetMenu->setCurrent(current);
+        if (named != 0) presetMenu->setDirty(true);
+    }
+    if (fieldChanged && nameField != nullptr) nameField->setText(text);
+}
+
+void CPresetSystemEditor::openManual()
+{
+    char path[kManualPathChars + 1] = {};
+    if (SettingsStore* settings = store.settings())
+        settings->readString(PresetStore::kManualPath, path, sizeof path);
+    // An empty path runs nothing: it can only fail.
+    const DocumentOpener::Result result =
+        path[0] != '\0' ? openDocument(path) : DocumentOpener::Result::Failed;
+    if (result == DocumentOpener::Result::NoApplication)
+        showMessage("Make sure Acrobat Reader is installed", "Could not open manual file");
+    else if (result == DocumentOpener::Result::Failed)
+        showMessage("Could not open user manual", "");
+    // The message took the mouse: the button never saw its release.
+    if (auto* button = static_cast<CPSKickButton*>(barControl(kManualTag)))
+    {
+        button->setPressed(false);
+        button->setValue(0.0f);
+        button->setDirty(true);
+    }
+}
+
+DocumentOpener::Result CPresetSystemEditor::openDocument(const char* path)
+{
+    const std::unique_ptr<DocumentOpener> opener = createDocumentOpener();
+    return opener != nullptr ? opener->open(path) : DocumentOpener::Result::Failed;
+}
+
+void CPresetSystemEditor::showMessage(const char* text, const char* title)
+{
+    if (const std::unique_ptr<MessagePresenter> presenter =
+            createDesktopMessagePresenter(messageOwner()))
+        presenter->show(text, title);
+}
+
+void* CPresetSystemEditor::messageOwner() const
+{
+    if (frame != nullptr)
+        if (const IPlatformFrame* platform = frame->getPlatformFrame())
+            return reinterpret_cast<void*>(platform->getWindowId());
+    return systemWindow;
+}
+
+bool CPresetSystemEditor::chooseFile(const FileRequest& request, FileAction action, bool reversed)
+{
+    if (frame == nullptr || fileDialog != nullptr) return false;
+    CNewFileSelector* selector =
+        CNewFileSelector::create(frame, request.forSaving ? CNewFileSelector::kSelectSaveFile
+                                                          : CNewFileSelector::kSelectFile);
+    selector->setTitle(request.title);
+    selector->setInitialDirectory(request.initialFolder);
+    const CFileExtension extension(request.description, request.extension);
+    if (request.forSaving)
+    {
+        selector->setDefaultSaveName(request.defaultName);
+        selector->setDefaultExtension(extension);
+    }
+    else
+        selector->addFileExtension(extension);
+    if (!dialogProgram.empty()) selector->setDialogProgram(dialogProgram);
+    // The selector calls back only from the frame's idle, and never once
+    // cancelled: close and the destructor cancel it, so this editor is alive
+    // and open whenever the callback runs.
+    const bool started = selector->run(
+        [this, action, reversed](CNewFileSelector* done, bool chosen)
+        { fileChosen(action, reversed, chosen ? done->getSelectedFile(0) : nullptr); });
+    if (!started)
+    {
+        selector->forget();
+        return false;
+    }
+    fileDialog = selector;
+    pendingAction = action;
+    holdFileButton(action, true);
+    return true;
+}
+
+void CPresetSystemEditor::fileChosen(FileAction action, bool reversed, const char* path)
+{
+    char chosen[PresetFiles::kChosenPathCapacity];
+    // A path that does not fit is refused whole rather than cut.
+    const bool fits = path != nullptr && std::strlen(path) < sizeof chosen;
+    if (fits) std::strcpy(chosen, path);
+    dropFileDialog();
+    if (!fits || chosen[0] == '\0') return;
+    switch (action)
+    {
+    case FileAction::SavePreset:
+        savePresetFileTo(chosen);
+        return;
+    case FileAction::SaveBank:
+        saveBankFileTo(chosen);
+        return;
+    case FileAction::LoadPreset:
+        loadPresetFileFrom(chosen, reversed);
+        break;
+    case FileAction::LoadBank:
+        loadBankFileFrom(chosen, reversed);
+        break;
+    }
+    applyBarReports();
+    if (frame != nullptr) frame->invalid();
+}
+
+void CPresetSystemEditor::holdFileButton(FileAction action, bool held)
+{
+    const bool saving = action == FileAction::SavePreset || action == FileAction::SaveBank;
+    const bool bank = action == FileAction::SaveBank || action == FileAction::LoadBank;
+    if (CControl* control = barControl(fileButtonTag(saving, bank)))
+        static_cast<CSaveLoadButton*>(control)->setHeld(held);
+}
+
+void CPresetSystemEditor::dropFileDialog()
+{
+    if (fileDialog == nullptr) return;
+    holdFileButton(pendingAction, false);
+    CNewFileSelector* selector = fileDialog;
+    fileDialog = nullptr;
+    selector->cancel();
+    selector->forget();
 }
 
 VstInt32 CPresetSystemEditor::writeBankBlock(std::uint8_t** out)
@@ -160,28 +558,22 @@ bool CPresetSystemEditor::readLegacyPreset(const std::uint8_t* data, std::size_t
 
 void CPresetSystemEditor::savePresetFile()
 {
-    char path[PresetFiles::kChosenPathCapacity];
-    if (chooseFile(files.savePresetRequest(), path, sizeof path)) savePresetFileTo(path);
+    chooseFile(files.savePresetRequest(), FileAction::SavePreset, false);
 }
 
 void CPresetSystemEditor::saveBankFile()
 {
-    char path[PresetFiles::kChosenPathCapacity];
-    if (chooseFile(files.saveBankRequest(), path, sizeof path)) saveBankFileTo(path);
+    chooseFile(files.saveBankRequest(), FileAction::SaveBank, false);
 }
 
 void CPresetSystemEditor::loadPresetFile(bool reversed)
 {
-    char path[PresetFiles::kChosenPathCapacity];
-    if (chooseFile(files.loadPresetRequest(reversed), path, sizeof path))
-        loadPresetFileFrom(path, reversed);
+    chooseFile(files.loadPresetRequest(reversed), FileAction::LoadPreset, reversed);
 }
 
 void CPresetSystemEditor::loadBankFile(bool reversed)
 {
-    char path[PresetFiles::kChosenPathCapacity];
-    if (chooseFile(files.loadBankRequest(reversed), path, sizeof path))
-        loadBankFileFrom(path, reversed);
+    chooseFile(files.loadBankRequest(reversed), FileAction::LoadBank, reversed);
 }
 
 bool CPresetSystemEditor::savePresetFileTo(const char* path)

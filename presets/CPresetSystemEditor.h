@@ -2,13 +2,21 @@
 
 #include "gui/AEffGUIEditor.h"
 #include "gui/CControlListener.h"
+#include "platform/DocumentOpener.h"
+#include "presets/PresetBarLayout.h"
+#include "presets/PresetBarReports.h"
 #include "presets/PresetFiles.h"
 #include "presets/PresetStore.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
+class CNewFileSelector;
+class COptionMenu;
 class CPresetSystemEffect;
+class CZylTextEdit;
 
 // The preset system's half of the editor object: the preset-block writers
 // and readers, and the preset bar they keep informed. The object lives as
@@ -18,6 +26,11 @@ class CPresetSystemEffect;
 // Readers validate everything into a scratch copy first and change the bank
 // only when the whole load is good: on any fault they answer false and the
 // bank, the selection and the bar stay as they were.
+//
+// The bar's controls are touched on the window thread only. Whatever
+// reaches the bar from elsewhere (the readers' name reports, the host's
+// setProgramName) is recorded and shown on the next idle; the bar's own
+// actions show their result before they return.
 class CPresetSystemEditor : public AEffGUIEditor, public CControlListener
 {
   public:
@@ -27,29 +40,40 @@ class CPresetSystemEditor : public AEffGUIEditor, public CControlListener
     // instance, when they changed.
     ~CPresetSystemEditor() override;
 
-    // Window thread. The derived editor makes the frame first; without one
-    // opening fails, cleanly.
+    // Window thread. The derived editor makes the frame first and calls
+    // this after its own controls, so that the bar lies on top; without a
+    // frame or an effect opening fails and builds nothing. The bar starts
+    // from the current names and slot.
     bool open(void* parent) override;
+    // Drops a file selector that is still up: its choice is never acted on.
     void close() override;
+    // Window thread: recorded name reports reach the bar, then the frame
+    // draws.
+    void idle() override;
 
     // Any thread: a setting changed; the control with that tag follows it
     // while the window is open.
     void setParameter(VstInt32 index, float value) override;
 
-    // Window thread: a control of the window changed its value.
+    // Window thread: a control of the window changed its value; acts on
+    // the preset bar's tags and ignores the others.
     void valueChanged(CControl* control) override;
 
-    // Control thread: the preset bar's name field and current menu entry.
+    // Any thread: the name field and the current menu entry will show text
+    // (its first 24 bytes of whole characters).
     virtual void showPresetName(const char* text);
-    // showPresetName, then the effect's setPresetName.
+    // showPresetName, then the effect's setPresetName (the slot keeps 23
+    // bytes of whole characters).
     virtual void applyPresetName(const char* text);
     // Once per instance at start-up: the stored default bank (else the bank
     // stays as it is), slot 0 selected, the stored default preset into it,
     // and the stored file locations.
     virtual void loadStartupState();
 
-    // Control thread: preset and bank files. The four selector steps ask
-    // for a path (chooseFile) and hand it to the operation that takes one.
+    // Window thread: preset and bank files. The four selector steps show a
+    // file selector (chooseFile) and return; the chosen path reaches the
+    // operation that takes one from a later idle. Nothing happens without a
+    // window or while another selector is up.
     virtual void savePresetFile();
     virtual void saveBankFile();
     virtual void loadPresetFile(bool reversed);
@@ -84,6 +108,18 @@ class CPresetSystemEditor : public AEffGUIEditor, public CControlListener
     virtual void loadFileLocations();
     PresetStore& presetStore() { return store; }
 
+    // Window thread: opens the document stored as "ManualPath"; a missing
+    // path or a failure is told in a message.
+    virtual void openManual();
+
+    // Window thread, while open (null otherwise): the bar control with this
+    // tag (149..168).
+    CControl* barControl(std::int32_t tag) const;
+    // Window thread: the program that shows file selectors (a script in
+    // tests); empty for the desktop's own.
+    void setFileDialogProgram(const char* program) { dialogProgram = program ? program : ""; }
+    bool isFileDialogUp() const { return fileDialog != nullptr; }
+
     // Control thread. Writers allocate the block (release it with freeBlock)
     // and answer its size; 0 and nothing allocated on failure.
     virtual VstInt32 writeBankBlock(std::uint8_t** out);
@@ -102,18 +138,59 @@ class CPresetSystemEditor : public AEffGUIEditor, public CControlListener
                                   int floatCount);
 
   protected:
-    // Preset-bar hooks: a menu entry got a new name; the current entry and
-    // the name field show a slot.
+    // What the file chosen in a selector is for.
+    enum class FileAction
+    {
+        SavePreset,
+        SaveBank,
+        LoadPreset,
+        LoadBank,
+    };
+
+    // Any thread: preset-bar reports of the readers. A menu entry got a new
+    // name; the current entry and the name field show a slot.
     virtual void setMenuEntryName(int slot, const char* name);
     virtual void showCurrentPreset(int slot);
-    // Asks the user for a file; path receives it (terminated, within
-    // capacity). False when cancelled or when no selector can be shown, as
-    // here, without a window.
-    virtual bool chooseFile(const FileRequest& request, char* path, std::size_t capacity);
+    // Window thread: shows the selector for request without waiting; its
+    // choice goes to fileChosen from the frame's idle. False when nothing
+    // was shown (no window, a selector already up, no dialog program).
+    virtual bool chooseFile(const FileRequest& request, FileAction action, bool reversed);
+    // Window thread: the end of a selector; path is null when cancelled.
+    void fileChosen(FileAction action, bool reversed, const char* path);
+    // Window thread: the manual's ways out, replaced by tests.
+    virtual DocumentOpener::Result openDocument(const char* path);
+    virtual void showMessage(const char* text, const char* title);
+    // Window thread: moves the bar's controls to what was reported.
+    void applyBarReports();
 
     CPresetSystemEffect* presetEffect;
 
   private:
+    static constexpr std::size_t kBarControls =
+        static_cast<std::size_t>(presetbar::kLastTag - presetbar::kFirstTag + 1);
+
+    void buildBar();
+    void clearBarReferences();
+    void renameFromField(CControl* field);
+    void stepPreset(float direction);
+    void choosePreset(int slot);
+    // Stores text as the current slot's name, cut to whole characters.
+    void storeCurrentName(const char* text);
+    void holdFileButton(FileAction action, bool held);
+    void dropFileDialog();
+    void* messageOwner() const;
+
     PresetFiles files;
     PresetStore store;
+    PresetBarReports reports;
+
+    // Control references, set by open, null while closed.
+    std::array<CControl*, kBarControls> barControls{};
+    CZylTextEdit* nameField = nullptr;
+    COptionMenu* presetMenu = nullptr;
+
+    // The selector that is up (a reference held), and what it is for.
+    CNewFileSelector* fileDialog = nullptr;
+    FileAction pendingAction = FileAction::LoadPreset;
+    std::string dialogProgram;
 };

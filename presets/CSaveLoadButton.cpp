@@ -21,7 +21,14 @@ CSaveLoadButton::~CSaveLoadButton() = default;
 
 int CSaveLoadButton::frameForState() const
 {
-    return getValue() != 0.0f ? kPressedFrame : (hovered ? kHoverFrame : kIdleFrame);
+    return getValue() != 0.0f || held ? kPressedFrame : (hovered ? kHoverFrame : kIdleFrame);
+}
+
+void CSaveLoadButton::setHeld(bool state)
+{
+    if (held == state) return;
+    held = state;
+    invalid();
 }
 
 void CSaveLoadButton::draw(CDrawContext* context)

@@ -4,9 +4,10 @@
 
 // A load or save arrow of the preset bar. It acts as soon as it goes down:
 // a plain right-click sends 0.5 (load in reversed byte order), any other
-// press with the left or right button 1. The listener usually runs a file
-// selector; the button shows itself pressed during that call and returns
-// to 0 before the press is over. It lights up under the mouse and ignores
+// press with the left or right button 1. The listener usually starts a file
+// selector; the button shows itself pressed during that call (and, held by
+// the listener, while the selector stays up) and its value returns to 0
+// before the press is over. It lights up under the mouse and ignores
 // keys.
 //
 // Window thread.
@@ -26,10 +27,15 @@ class CSaveLoadButton : public CKickButton
     int32_t onKeyUp(VstKeyCode& keyCode) override;
 
     bool isHovered() const { return hovered; }
-    // The strip frame draw() shows: pressed (value not 0), else hovered,
-    // else idle.
+    // Keeps the button shown pressed while what its press started goes on
+    // after the press (a file dialog that does not block), whatever its value.
+    void setHeld(bool state);
+    bool isHeld() const { return held; }
+    // The strip frame draw() shows: pressed (value not 0, or held), else
+    // hovered, else idle.
     int frameForState() const;
 
   private:
     bool hovered = false;
+    bool held = false;
 };

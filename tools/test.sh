@@ -7,10 +7,10 @@ bash tools/setup.sh
 # Instances read the per-user settings store: keep every test out of $HOME.
 export XDG_CONFIG_HOME="$PWD/build/test-config-home"
 mkdir -p "$XDG_CONFIG_HOME"
-# A bounded fuzz run first (ZYL_FUZZ_SECONDS per target, 0 skips it); the
-# long runs are in docs/RELIABILITY.md.
-if [ "${ZYL_FUZZ_SECONDS:-20}" != 0 ]; then
-    bash tools/fuzz.sh "${ZYL_FUZZ_SECONDS:-20}"
+# A bounded fuzz run first: about a minute per target (ZYL_FUZZ_SECONDS
+# changes it, 0 skips it); the long runs are in docs/RELIABILITY.md.
+if [ "${ZYL_FUZZ_SECONDS:-60}" != 0 ]; then
+    bash tools/fuzz.sh "${ZYL_FUZZ_SECONDS:-60}"
 fi
 for kind in release asan; do
     bash tools/build.sh "$kind"

@@ -36,6 +36,19 @@ class AEffEditor
     virtual bool isOpen() const { return systemWindow != nullptr; }
     virtual void idle() {}
 
+    // Window thread: a key the host took from its own window and forwards
+    // (effEditKeyDown/Up). character is the ASCII character or 0, virtualKey
+    // the interface's virtual key number or 0, modifiers its modifier bits.
+    // True when the editor used the key; otherwise the host acts on it.
+    virtual bool keyDown(VstInt32 /*character*/, VstInt32 /*virtualKey*/, VstInt32 /*modifiers*/)
+    {
+        return false;
+    }
+    virtual bool keyUp(VstInt32 /*character*/, VstInt32 /*virtualKey*/, VstInt32 /*modifiers*/)
+    {
+        return false;
+    }
+
   protected:
     AudioEffect* effect;
     void* systemWindow = nullptr;

@@ -370,6 +370,17 @@ bool X11Frame::create(const CRect& size, void* parent)
                              CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
     XWindowAttributes own;
     if (!x.window || !XGetWindowAttributes(x.display, x.window, &own)) return false;
+    // The window is exactly the editor's rectangle and cannot be resized:
+    // hosts that size their container from the child's hints (rather than
+    // from effEditGetRect) then arrive at the same size.
+    if (XSizeHints* hints = XAllocSizeHints())
+    {
+        hints->flags = PMinSize | PMaxSize | PBaseSize | PSize;
+        hints->min_width = hints->max_width = hints->base_width = hints->width = x.width;
+        hints->min_height = hints->max_height = hints->base_height = hints->height = x.height;
+        XSetWMNormalHints(x.display, x.window, hints);
+        XFree(hints);
+    }
     x.visual = own.visual;
     x.depth = own.depth;
     x.backPixmap = XCreatePixmap(x.display, x.window, static_cast<unsigned>(x.width),
@@ -527,7 +538,10 @@ void X11Frame::paint(const std::vector<CRect>& rects)
     cairo_surface_flush(x.backImage);
     if (!putImage(x.display, x.visual, x.depth, x.backPixmap, x.gc, x.backImage, rects))
     {
-        if (!x.backSurface) copySurface(x.backImage, x.backSurface, rects);
+        if (!x.backSurface)
+            x.backSurface =
+                cairo_xlib_surface_create(x.display, x.backPixmap, x.visual, x.width, x.height);
+        copySurface(x.backImage, x.backSurface, rects);
     }
     for (const CRect& rect : rects)
         copyToWindow(rect);

@@ -97,7 +97,9 @@ TEST_F(PanelLayout, EveryControlInBuildOrderWithItsClassPlaceBitmapTagAndValue)
     const std::vector<Row> rows = expectedPanel();
     CFrame* frame = editor->getFrame();
     ASSERT_NE(frame, nullptr);
-    ASSERT_EQ(frame->getNbViews(), static_cast<int32_t>(rows.size()));
+    // The panel first; the preset bar's 14 controls follow it (PresetBarTest).
+    constexpr int32_t kPresetBarControls = 14;
+    ASSERT_EQ(frame->getNbViews(), static_cast<int32_t>(rows.size()) + kPresetBarControls);
     for (std::size_t i = 0; i < rows.size(); ++i)
     {
         const Row& row = rows[i];

@@ -25,10 +25,14 @@ struct Automated
 class FakeEffect : public CPresetSystemEffect, public RotaryEditorFeed
 {
   public:
-    FakeEffect() : CPresetSystemEffect(&FakeEffect::hostCallback)
+    // make builds the editor (a RotaryEditor whose outside ways a test
+    // replaces); null for the plain one.
+    using MakeEditor = RotaryEditor* (*)(FakeEffect* effect);
+
+    explicit FakeEffect(MakeEditor make = nullptr) : CPresetSystemEffect(&FakeEffect::hostCallback)
     {
         recorders()[&cEffect] = this;
-        rotaryEditor = new RotaryEditor(this, this);
+        rotaryEditor = make != nullptr ? make(this) : new RotaryEditor(this, this);
         setEditor(rotaryEditor);
         rotaryEditor->setDisplayUserData(&displayUserData);
         enableHostNotifications(); // as the entry does once the host has the effect

@@ -73,7 +73,15 @@ TEST(GuiEditor, KnobFollowsTheEditorsModeAndHostKeysReachTheFocusedView)
     EXPECT_NEAR(editor.knob->getValue(), 0.59f, 1e-6);
     key.virt = VKEY_ESCAPE;
     EXPECT_FALSE(editor.onKeyDown(key));
+
+    // The host's packing: character, virtual key, modifier bits.
+    EXPECT_TRUE(editor.keyDown(0, VKEY_UP, 0));
+    EXPECT_NEAR(editor.knob->getValue(), 0.6f, 1e-6);
+    EXPECT_FALSE(editor.keyUp(0, VKEY_UP, 0));
+    EXPECT_FALSE(editor.keyDown(0, VKEY_UP + 0x100, 0)); // no such key
+    EXPECT_NEAR(editor.knob->getValue(), 0.6f, 1e-6);
     editor.close();
     EXPECT_FALSE(editor.onKeyDown(key));
+    EXPECT_FALSE(editor.keyDown(0, VKEY_UP, 0));
 }
 } // namespace

@@ -11,24 +11,15 @@
 #include "gui/COnOffButton.h"
 #include "gui/COptionMenu.h"
 #include "gui/CTextEdit.h"
+#include "tests/support/XvfbDisplay.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <chrono>
-#include <csignal>
-#include <dirent.h>
-#include <dlfcn.h>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 using namespace guitest;
 
@@ -36,126 +27,8 @@ namespace
 {
 namespace fs = std::filesystem;
 
-bool programInPath(const char* name)
-{
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    std::string dir;
-    for (size_t i = 0; i <= dirs.size(); ++i)
-    {
-        if (i == dirs.size() || dirs[i] == ':')
-        {
-            if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return true;
-            dir.clear();
-        }
-        else
-            dir += dirs[i];
-    }
-    return false;
-}
-
-// A private X server for this test run. -displayfd lets the server pick a
-// free display number and tell it back, so parallel runs never collide.
-class XvfbServer
-{
-  public:
-    XvfbServer()
-    {
-        if (!programInPath("Xvfb"))
-        {
-            problem = "Xvfb is not installed (Debian package xvfb; tools/setup.sh installs it)";
-            return;
-        }
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0)
-        {
-            problem = "no pipe for Xvfb";
-            return;
-        }
-        // The child sees the pipe's write end as fd 3.
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        // -noreset: the server would otherwise restart whenever its last
-        // client leaves, refusing connections for a moment.
-        const char* argv[] = {"Xvfb",       "-displayfd", "3",   "-screen",  "0",
-                              "800x700x24", "-nolisten",  "tcp", "-noreset", nullptr};
-        const int failed =
-            posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (failed)
-        {
-            close(fds[0]);
-            pid = 0;
-            problem = "Xvfb did not start";
-            return;
-        }
-        std::string number;
-        pollfd wait{fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&wait, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (number.empty())
-        {
-            problem = "Xvfb gave no display number within 10 s";
-            return;
-        }
-        name = ":" + number;
-        setenv("DISPLAY", name.c_str(), 1);
-    }
-    ~XvfbServer()
-    {
-        if (pid > 0)
-        {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    XvfbServer(const XvfbServer&) = delete;
-    XvfbServer& operator=(const XvfbServer&) = delete;
-
-    bool ok() const { return problem.empty(); }
-    std::string problem;
-    std::string name;
-
-  private:
-    pid_t pid = 0;
-};
-
-// XTest, loaded at run time so that the library never links it.
-struct FakeInput
-{
-    using Motion = int (*)(Display*, int, int, int, unsigned long);
-    using Button = int (*)(Display*, unsigned, Bool, unsigned long);
-    using Key = int (*)(Display*, unsigned, Bool, unsigned long);
-    void* handle = dlopen("libXtst.so.6", RTLD_NOW);
-    Motion motion =
-        handle ? reinterpret_cast<Motion>(dlsym(handle, "XTestFakeMotionEvent")) : nullptr;
-    Button button =
-        handle ? reinterpret_cast<Button>(dlsym(handle, "XTestFakeButtonEvent")) : nullptr;
-    Key key = handle ? reinterpret_cast<Key>(dlsym(handle, "XTestFakeKeyEvent")) : nullptr;
-    ~FakeInput()
-    {
-        if (handle) dlclose(handle);
-    }
-    bool ok() const { return motion && button && key; }
-};
-
-int openFileDescriptors()
-{
-    int count = 0;
-    if (DIR* dir = opendir("/proc/self/fd"))
-    {
-        while (readdir(dir))
-            ++count;
-        closedir(dir);
-    }
-    return count;
-}
+using testsupport::FakeInput;
+using testsupport::XvfbDisplay;
 
 // A view that records the button states of the presses reaching it.
 struct PressRecorder : CView
@@ -176,18 +49,7 @@ struct PressRecorder : CView
 // Copies a 24-bit X image into a PNG file.
 bool writeScreenshot(XImage* image, int width, int height, const fs::path& png)
 {
-    COffscreenContext shot(nullptr, width, height);
-    cairo_surface_t* surface = shot.getSurface();
-    cairo_surface_flush(surface);
-    for (int y = 0; y < height; ++y)
-    {
-        auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface) +
-                                                y * cairo_image_surface_get_stride(surface));
-        for (int x = 0; x < width; ++x)
-            row[x] = 0xff000000u | static_cast<uint32_t>(XGetPixel(image, x, y) & 0xffffffu);
-    }
-    cairo_surface_mark_dirty(surface);
-    const bool written = shot.writePng(png.c_str());
+    const bool written = testsupport::writePng(image, width, height, png.string());
     std::printf("window screenshot: %s\n", png.c_str());
     return written;
 }
@@ -200,8 +62,8 @@ fs::path buildFolder()
 class WindowUnderXvfb : public testing::Test
 {
   protected:
-    static inline XvfbServer* server = nullptr;
-    static void SetUpTestSuite() { server = new XvfbServer; }
+    static inline XvfbDisplay* server = nullptr;
+    static void SetUpTestSuite() { server = new XvfbDisplay; }
     static void TearDownTestSuite()
     {
         delete server;
@@ -218,8 +80,8 @@ class WindowUnderXvfb : public testing::Test
 
     void SetUp() override
     {
-        if (!server->ok()) GTEST_SKIP() << "no X server for the window test: " << server->problem;
-        display = XOpenDisplay(server->name.c_str());
+        if (!server->ok()) GTEST_SKIP() << "no X server for the window test: " << server->problem();
+        display = XOpenDisplay(server->name().c_str());
         ASSERT_NE(display, nullptr);
         parent = XCreateSimpleWindow(display, DefaultRootWindow(display), kParentX, kParentY, 401,
                                      570, 0, 0, 0);
@@ -258,18 +120,9 @@ class WindowUnderXvfb : public testing::Test
 
     void click(int x, int y, unsigned button = Button1)
     {
-        input.motion(display, DefaultScreen(display), kParentX + x, kParentY + y, 0);
-        input.button(display, button, True, 0);
-        input.button(display, button, False, 0);
-        XFlush(display);
+        input.click(display, kParentX + x, kParentY + y, button);
     }
-    void type(KeySym sym)
-    {
-        const unsigned code = XKeysymToKeycode(display, sym);
-        input.key(display, code, True, 0);
-        input.key(display, code, False, 0);
-        XFlush(display);
-    }
+    void type(KeySym sym) { input.key(display, sym); }
     CColor screenPixel(XImage* image, int x, int y)
     {
         const unsigned long p = XGetPixel(image, x, y);
@@ -312,10 +165,7 @@ TEST_F(WindowUnderXvfb, FrameDrawsTakesInputAndShowsInAScreenshot)
     EXPECT_FLOAT_EQ(button->getValue(), 1.0f);
 
     // The wheel over the knob turns it one notch.
-    input.motion(display, DefaultScreen(display), kParentX + 170, kParentY + 70, 0);
-    input.button(display, Button4, True, 0);
-    input.button(display, Button4, False, 0);
-    XFlush(display);
+    input.click(display, kParentX + 170, kParentY + 70, Button4);
     ASSERT_TRUE(serveUntil(frame, [&] { return knob->getValue() > 0.5f; }));
     EXPECT_NEAR(knob->getValue(), 0.51f, 1e-6);
 
@@ -442,7 +292,7 @@ TEST_F(WindowUnderXvfb, EmbeddedPanelArtShowsThroughTheToolkit)
 TEST_F(WindowUnderXvfb, OpeningAndClosingAHundredTimesLeavesNothingBehind)
 {
     CBitmap* strip = makeStrip(40, 40, 2);
-    const int fdsBefore = openFileDescriptors();
+    const int fdsBefore = testsupport::openFileDescriptors();
     for (int i = 0; i < 100; ++i)
     {
         auto* frame = new CFrame(CRect(0, 0, 401, 570), parentHandle(), nullptr);
@@ -453,16 +303,46 @@ TEST_F(WindowUnderXvfb, OpeningAndClosingAHundredTimesLeavesNothingBehind)
         frame->idle();
         frame->close();
     }
-    EXPECT_EQ(openFileDescriptors(), fdsBefore); // every display connection closed
+    EXPECT_EQ(testsupport::openFileDescriptors(), fdsBefore); // every display connection closed
     EXPECT_EQ(strip->getNbReference(), 1);
-    Window root = 0;
-    Window up = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    ASSERT_TRUE(XQueryTree(display, parent, &root, &up, &children, &count));
-    if (children) XFree(children);
-    EXPECT_EQ(count, 0u); // every window destroyed
+    EXPECT_TRUE(testsupport::childWindows(display, parent).empty()); // every window destroyed
     strip->forget();
+}
+
+TEST_F(WindowUnderXvfb, ChildWindowIsTheFrameRectangleAndSaysItCannotResize)
+{
+    // Hosts size their container from the size hints or from the editor
+    // rectangle; both must give the frame's size.
+    auto* frame = new CFrame(CRect(0, 0, 401, 570), parentHandle(), nullptr);
+    ASSERT_NE(frame->getPlatformFrame(), nullptr);
+    frame->idle();
+    XSync(display, False);
+    const auto child = static_cast<Window>(frame->getPlatformFrame()->getWindowId());
+    EXPECT_EQ(testsupport::childWindows(display, parent), std::vector<Window>{child});
+
+    Window root = 0;
+    int left = -1, top = -1;
+    unsigned width = 0, height = 0, border = 1, depth = 0;
+    ASSERT_TRUE(XGetGeometry(display, child, &root, &left, &top, &width, &height, &border, &depth));
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(width, 401u);
+    EXPECT_EQ(height, 570u);
+    EXPECT_EQ(border, 0u);
+
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(display, child, &hints, &supplied));
+    const long wanted = PMinSize | PMaxSize | PBaseSize;
+    EXPECT_EQ(hints.flags & wanted, wanted);
+    for (auto [w, h] : {std::pair{hints.min_width, hints.min_height},
+                        std::pair{hints.max_width, hints.max_height},
+                        std::pair{hints.base_width, hints.base_height}})
+    {
+        EXPECT_EQ(w, 401);
+        EXPECT_EQ(h, 570);
+    }
+    frame->close();
 }
 
 TEST_F(WindowUnderXvfb, ABadParentWindowOpensNothingAndDoesNotEndTheProcess)

@@ -355,19 +355,19 @@ TEST_F(PresetFilesTest, ReadOnlyPresetFileLoads)
         }));
 }
 
-// The selector steps only ask for a path and hand it on.
+// The selector steps only ask for a path and hand it on; here the answer
+// comes at once instead of from a later idle.
 class ChoosingEditor : public RecordingEditor
 {
   public:
     using RecordingEditor::RecordingEditor;
 
-    bool chooseFile(const FileRequest& request, char* path, std::size_t capacity) override
+    bool chooseFile(const FileRequest& request, FileAction action, bool reversed) override
     {
         requests.push_back({request.title, request.description, request.extension,
                             request.initialFolder, request.defaultName ? request.defaultName : "",
                             request.forSaving});
-        if (answer.empty() || answer.size() >= capacity) return false;
-        std::memcpy(path, answer.c_str(), answer.size() + 1);
+        fileChosen(action, reversed, answer.empty() ? nullptr : answer.c_str());
         return true;
     }
 

@@ -1,13 +1,16 @@
 // A host that does what the interface allows but no careful host does:
 // audio before resume and after suspend, rate changes between blocks, block
 // lengths it never announced, precision switched midway, in-place buffers,
-// channel arrays with holes, and many instances at once. The output must
-// stay finite and the plug-in must neither crash nor leak (the sanitizer
-// run checks leaks).
-#include "ReliabilitySupport.h"
-#include "vst/host/PluginHost.h"
+// channel arrays with holes, an editor opened and closed between blocks,
+// and many instances at once. The output must stay finite and the plug-in
+// must neither crash nor leak (the sanitizer run checks leaks).
 
+// gtest first: Xlib defines macros (None, Bool) that its templates use as names.
 #include <gtest/gtest.h>
+
+#include "ReliabilitySupport.h"
+#include "tests/support/XvfbDisplay.h"
+#include "vst/host/PluginHost.h"
 
 #include <algorithm>
 #include <memory>
@@ -233,4 +236,99 @@ TEST(HostileHosts, SixtyFourInstancesProcessSideBySide)
     for (int i = 0; i < kInstances; i += 2)
         hosts[i].reset();
     hosts.clear();
+}
+
+namespace
+{
+
+// The same host with a window of its own on a private X server.
+class HostileWindowHost : public HostileHost
+{
+  protected:
+    static inline testsupport::XvfbDisplay* server = nullptr;
+    static void SetUpTestSuite() { server = new testsupport::XvfbDisplay; }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!server->ok()) GTEST_SKIP() << "no X server for the editor: " << server->problem();
+        HostileHost::SetUp();
+        if (HasFatalFailure()) return;
+        display = XOpenDisplay(server->name().c_str());
+        ASSERT_NE(display, nullptr);
+        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 401, 570, 0, 0, 0);
+        XMapWindow(display, parent);
+        XSync(display, False);
+    }
+    void TearDown() override
+    {
+        host.close();
+        if (!display) return;
+        XDestroyWindow(display, parent);
+        XCloseDisplay(display);
+    }
+    void* parentHandle() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(parent)); }
+    std::size_t editorWindows()
+    {
+        XSync(display, False);
+        return testsupport::childWindows(display, parent).size();
+    }
+
+    Display* display = nullptr;
+    Window parent = 0;
+};
+
+} // namespace
+
+TEST_F(HostileWindowHost, EditorOpenedAndClosedBetweenBlocksLeavesTheAudioAlone)
+{
+    // Every editor call a host may make, in any order, one between each two
+    // blocks: opens without a close, closes without an open, idle calls on
+    // a closed editor, a null parent, automation while open.
+    host.setSampleRate(48000.0f);
+    host.resume();
+    Stereo<float> b(256);
+    std::mt19937 random(77);
+    const int blocks = kSanitized ? 150 : 600;
+    int opens = 0;
+    for (int k = 0; k < blocks; ++k)
+    {
+        const unsigned action = random() % 7;
+        SCOPED_TRACE(testing::Message() << "block " << k << ", action " << action);
+        switch (action)
+        {
+        case 0:
+        case 1: // open, also over an open editor
+            ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, parentHandle()), 1);
+            ++opens;
+            break;
+        case 2:
+            host.dispatch(effEditClose);
+            break;
+        case 3:
+        case 4:
+            host.dispatch(effEditIdle);
+            break;
+        case 5:
+            EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, nullptr), 0);
+            break;
+        default:
+            host.setParameter(static_cast<VstInt32>(random() % 36),
+                              static_cast<float>(random() % 1001) / 1000.0f);
+            host.dispatch(effEditIdle);
+            break;
+        }
+        ASSERT_LE(editorWindows(), 1u) << "two editor windows at once";
+        b.next(48000.0);
+        process(host, b, 256);
+        ASSERT_TRUE(allFinite(b.outL) && allFinite(b.outR));
+    }
+    EXPECT_GT(opens, 0);
+    // Closed by destroying the effect, perhaps with the window still open.
+    host.close();
+    EXPECT_EQ(editorWindows(), 0u);
 }

@@ -1,15 +1,20 @@
 // One audio thread processing while other threads automate every parameter
-// at random and the control thread switches presets and moves the whole
-// state through the host chunk. Nothing may crash, the audio must stay
-// finite and every value inside 0..1. Sharing itself is checked by running
-// this test under ThreadSanitizer (docs/RELIABILITY.md).
+// at random, the control thread switches presets and moves the whole state
+// through the host chunk, and a window thread opens, idles and closes the
+// editor in a window of a private X server. Nothing may crash, the audio
+// must stay finite and every value inside 0..1. Sharing itself is checked
+// by running this test under ThreadSanitizer (docs/RELIABILITY.md).
+
+// gtest first: Xlib defines macros (None, Bool) that its templates use as names.
+#include <gtest/gtest.h>
+
 #include "ReliabilitySupport.h"
 #include "plugin/RotaryEffect.h"
-
-#include <gtest/gtest.h>
+#include "tests/support/XvfbDisplay.h"
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <random>
 #include <thread>
 
@@ -26,6 +31,22 @@ TEST(Threads, AudioKeepsRunningWhileEverythingElseChanges)
     std::atomic<bool> stop{false};
     std::atomic<long> blocks{0}, changes{0}, chunks{0};
     std::atomic<bool> nonFinite{false}, outOfRange{false}, chunkRefused{false};
+    std::atomic<long> editorOpens{0}, editorIdles{0};
+
+    // The host's window for the editor; without an X server the window
+    // thread is left out and the rest still runs.
+    testsupport::XvfbDisplay server;
+    Display* display = server.ok() ? XOpenDisplay(server.name().c_str()) : nullptr;
+    Window parent = 0;
+    if (display != nullptr)
+    {
+        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 401, 570, 0, 0, 0);
+        XMapWindow(display, parent);
+        XSync(display, False);
+    }
+    else
+        std::printf("threads: no X server (%s), the editor thread is left out\n",
+                    server.ok() ? "no connection" : server.problem().c_str());
 
     std::thread audio(
         [&]
@@ -89,6 +110,28 @@ TEST(Threads, AudioKeepsRunningWhileEverythingElseChanges)
     };
     std::thread automation1(automation, 2u), automation2(automation, 3u);
 
+    // The window thread, as a host's: open, a few idle calls, close.
+    std::thread window;
+    if (display != nullptr)
+        window = std::thread(
+            [&]
+            {
+                void* handle = reinterpret_cast<void*>(static_cast<uintptr_t>(parent));
+                std::mt19937 random(5);
+                while (!stop.load(std::memory_order_relaxed))
+                {
+                    if (effect.dispatcher(effEditOpen, 0, 0, handle, 0.0f) == 1)
+                        editorOpens.fetch_add(1, std::memory_order_relaxed);
+                    for (int i = static_cast<int>(random() % 20); i >= 0; --i)
+                    {
+                        effect.dispatcher(effEditIdle, 0, 0, nullptr, 0.0f);
+                        editorIdles.fetch_add(1, std::memory_order_relaxed);
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    }
+                    effect.dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
+                }
+            });
+
     // The control thread: presets, chunks, texts.
     std::mt19937 random(4);
     char text[256];
@@ -110,12 +153,22 @@ TEST(Threads, AudioKeepsRunningWhileEverythingElseChanges)
     audio.join();
     automation1.join();
     automation2.join();
+    if (window.joinable()) window.join();
+    if (display != nullptr)
+    {
+        EXPECT_GT(editorOpens.load(), 0) << "the editor never opened";
+        EXPECT_TRUE(testsupport::childWindows(display, parent).empty());
+        XDestroyWindow(display, parent);
+        XCloseDisplay(display);
+    }
 
     EXPECT_FALSE(nonFinite.load());
     EXPECT_FALSE(outOfRange.load());
     EXPECT_FALSE(chunkRefused.load()) << "the effect refused its own chunk";
     EXPECT_GT(blocks.load(), 0);
     EXPECT_GT(chunks.load(), 0);
-    std::printf("threads: %.0f s, %ld blocks, %ld parameter changes, %ld chunk round trips\n",
-                seconds, blocks.load(), changes.load(), chunks.load());
+    std::printf("threads: %.0f s, %ld blocks, %ld parameter changes, %ld chunk round trips, "
+                "%ld editor opens with %ld idle calls\n",
+                seconds, blocks.load(), changes.load(), chunks.load(), editorOpens.load(),
+                editorIdles.load());
 }

@@ -47,8 +47,24 @@ class ProbeEditor : public AEffEditor
         log.calls.push_back("editor close");
     }
     void idle() override { log.calls.push_back("editor idle"); }
+    // Uses only the letter 'u'.
+    bool keyDown(VstInt32 character, VstInt32 virtualKey, VstInt32 modifiers) override
+    {
+        return noteKey("key down", character, virtualKey, modifiers);
+    }
+    bool keyUp(VstInt32 character, VstInt32 virtualKey, VstInt32 modifiers) override
+    {
+        return noteKey("key up", character, virtualKey, modifiers);
+    }
 
   private:
+    bool noteKey(const char* what, VstInt32 character, VstInt32 virtualKey, VstInt32 modifiers)
+    {
+        log.calls.push_back(std::string(what) + " " + std::to_string(character) + " " +
+                            std::to_string(virtualKey) + " " + std::to_string(modifiers));
+        return character == 'u';
+    }
+
     ProbeLog& log;
 };
 
@@ -459,6 +475,39 @@ TEST_F(AudioEffectTest, EditorIsDrivenThroughTheDispatcherAndOwnedByTheEffect)
     host.close();
     EXPECT_TRUE(log.effectDestroyed);
     EXPECT_TRUE(log.editorDestroyed);
+}
+
+TEST_F(AudioEffectTest, HostKeysReachOnlyAnOpenEditorAsCharacterVirtualKeyAndModifiers)
+{
+    log.registerEditor = true;
+    start();
+    // Closed: nobody to take the key.
+    EXPECT_EQ(host.dispatch(effEditKeyDown, 'u', 0, nullptr, 0.0f), 0);
+    EXPECT_TRUE(log.calls.empty());
+
+    int parent = 0;
+    ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, &parent), 1);
+    log.calls.clear();
+    // index = ASCII character, value = virtual key, opt = modifier bits.
+    EXPECT_EQ(host.dispatch(effEditKeyDown, 'u', 0, nullptr, 1.0f), 1);
+    EXPECT_EQ(host.dispatch(effEditKeyUp, 'u', 0, nullptr, 1.0f), 1);
+    EXPECT_EQ(host.dispatch(effEditKeyDown, 0, 12, nullptr, 8.0f), 0); // unused: the host's
+    EXPECT_EQ(host.dispatch(effEditKeyUp, 0, 14, nullptr, std::nanf("")), 0);
+    EXPECT_EQ(host.dispatch(effEditKeyDown, 'a', 0, nullptr, -3.0f), 0);
+    EXPECT_EQ(log.calls,
+              (std::vector<std::string>{"key down 117 0 1", "key up 117 0 1", "key down 0 12 8",
+                                        "key up 0 14 0", "key down 97 0 0"}));
+    host.dispatch(effEditClose);
+    log.calls.clear();
+    EXPECT_EQ(host.dispatch(effEditKeyUp, 'u', 0, nullptr, 0.0f), 0);
+    EXPECT_EQ(log.calls, std::vector<std::string>{});
+}
+
+TEST_F(AudioEffectTest, KeysWithoutAnEditorAreNotUsed)
+{
+    start();
+    EXPECT_EQ(host.dispatch(effEditKeyDown, 'u', 0, nullptr, 0.0f), 0);
+    EXPECT_EQ(host.dispatch(effEditKeyUp, 'u', 0, nullptr, 0.0f), 0);
 }
 
 TEST_F(AudioEffectTest, CloseDestroysTheEffect)

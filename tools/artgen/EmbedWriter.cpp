@@ -24,23 +24,33 @@ bool writeEmbeddingSource(const std::string& outPath, const std::vector<Embedded
            "// Do not edit; the build remakes it.\n\n"
            "#include \"gui/ResourceRegistry.h\"\n\n"
            "// .incbin keeps the compiler away from the bytes: the files go straight\n"
-           "// into read-only data.\n";
+           "// into read-only data. The section directives differ between ELF and\n"
+           "// PE/COFF objects, and 32-bit Windows puts an underscore before C names.\n"
+           "#define ZYL_ART_TEXT(x) #x\n"
+           "#define ZYL_ART_PREFIX(x) ZYL_ART_TEXT(x)\n"
+           "#define ZYL_ART_SYMBOL(id) ZYL_ART_PREFIX(__USER_LABEL_PREFIX__) \"zylArt\" #id\n"
+           "#if defined(_WIN32)\n"
+           "#define ZYL_ART(id, size, path)                                                  \\\n"
+           "    asm(\".section .rdata$zyl_artwork,\\\"dr\\\"\\n.balign 16\\n\" ZYL_ART_SYMBOL(id) "
+           "\":\\n\"   \\\n"
+           "        \".incbin \\\"\" path \"\\\"\\n.text\\n\")\n"
+           "#define ZYL_ART_HIDDEN\n"
+           "#else\n"
+           "#define ZYL_ART(id, size, path)                                                  \\\n"
+           "    asm(\".section .rodata.zyl_artwork,\\\"a\\\",@progbits\\n.balign 16\\n.hidden \"   "
+           "       \\\n"
+           "        ZYL_ART_SYMBOL(id) \"\\n.type \" ZYL_ART_SYMBOL(id) \", @object\\n\" "
+           "ZYL_ART_SYMBOL(id) \\\n"
+           "        \":\\n.incbin \\\"\" path \"\\\"\\n.size \" ZYL_ART_SYMBOL(id) \", \" #size "
+           "\"\\n.previous\\n\")\n"
+           "#define ZYL_ART_HIDDEN __attribute__((visibility(\"hidden\")))\n"
+           "#endif\n\n";
     for (const EmbeddedFile& f : files)
-    {
-        const std::string symbol = "zylArt" + std::to_string(f.id);
-        out << "asm(\".section .rodata.zyl_artwork,\\\"a\\\",@progbits\\n\"\n"
-            << "    \".balign 16\\n\"\n"
-            << "    \".hidden " << symbol << "\\n\"\n"
-            << "    \".type " << symbol << ", @object\\n\"\n"
-            << "    \"" << symbol << ":\\n\"\n"
-            << "    \".incbin \\\"" << f.path << "\\\"\\n\"\n"
-            << "    \".size " << symbol << ", " << f.size << "\\n\"\n"
-            << "    \".previous\\n\");\n";
-    }
+        out << "ZYL_ART(" << f.id << ", " << f.size << ", \"" << f.path << "\");\n";
     out << "\nextern \"C\"\n{\n";
     for (const EmbeddedFile& f : files)
-        out << "__attribute__((visibility(\"hidden\"))) extern const unsigned char zylArt" << f.id
-            << "[" << f.size << "];\n";
+        out << "ZYL_ART_HIDDEN extern const unsigned char zylArt" << f.id << "[" << f.size
+            << "];\n";
     out << "}\n\nconst EmbeddedPng kEmbeddedPngs[] = {\n";
     for (const EmbeddedFile& f : files)
         out << "    {" << f.id << ", zylArt" << f.id << ", " << f.size << "},\n";

@@ -1,7 +1,5 @@
 #include "vst/host/PluginHost.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
 
 namespace
@@ -27,7 +25,6 @@ PluginHost::PluginHost() = default;
 PluginHost::~PluginHost()
 {
     close();
-    if (library != nullptr) dlclose(library);
 }
 
 audioMasterCallback PluginHost::callback()
@@ -37,19 +34,9 @@ audioMasterCallback PluginHost::callback()
 
 bool PluginHost::load(const std::string& libraryPath)
 {
-    if (library != nullptr)
+    if (!library.open(libraryPath))
     {
-        lastError = "a library is already loaded";
-        return false;
-    }
-    // A bare file name is a file here, not a name for the library search path.
-    const std::string path =
-        libraryPath.find('/') == std::string::npos ? "./" + libraryPath : libraryPath;
-    library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr)
-    {
-        const char* message = dlerror();
-        lastError = message != nullptr ? message : "dlopen failed";
+        lastError = library.error();
         return false;
     }
     entryProc = reinterpret_cast<VstEntryProc>(symbol("VSTPluginMain"));
@@ -108,7 +95,7 @@ void PluginHost::close()
 
 void* PluginHost::symbol(const char* name) const
 {
-    return library != nullptr ? dlsym(library, name) : nullptr;
+    return library.symbol(name);
 }
 
 void PluginHost::setPinConnected(bool output, VstInt32 pin, bool connected)

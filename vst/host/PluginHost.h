@@ -1,5 +1,5 @@
-// The host side of the VST 2.4 interface: loads a plug-in library with
-// dlopen, calls its entry with our own host callback, and drives the effect
+// The host side of the VST 2.4 interface: loads a plug-in library (dlopen,
+// LoadLibrary on Windows), calls its entry with our own host callback, and drives the effect
 // only through the binary interface. Used by the tests, the benchmarks and
 // the command-line tools; it knows nothing of any particular plug-in.
 //
@@ -17,6 +17,7 @@
 
 #include "vst/VstOpcodes.h"
 #include "vst/VstRecords.h"
+#include "vst/host/SharedLibrary.h"
 
 #include <cstdint>
 #include <map>
@@ -64,7 +65,7 @@ class PluginHost
 
     AEffect* effect() const { return effectRecord; }
     VstEntryProc entry() const { return entryProc; }
-    // dlsym on the loaded library; null when missing.
+    // An export of the loaded library; null when missing.
     void* symbol(const char* name) const;
     // The callback every effect of this host is created with.
     static audioMasterCallback callback();
@@ -146,7 +147,7 @@ class PluginHost
     VstIntPtr answer(const HostCall& call);
     std::string readText(VstInt32 opcode, VstInt32 index);
 
-    void* library = nullptr;
+    SharedLibrary library;
     VstEntryProc entryProc = nullptr;
     AEffect* effectRecord = nullptr;
     std::string lastError;

@@ -1,4 +1,4 @@
-#include "editor/CZylTextEdit.h"
+#include "presets/CZylTextEdit.h"
 
 CZylTextEdit::CZylTextEdit(const CRect& viewSize, CControlListener* controlListener,
                            int32_t controlTag, const char* text, CBitmap* backgroundBitmap,

@@ -1,0 +1,319 @@
+#include "platform/AtomicFile.h"
+
+#include "platform/windows/WideText.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+namespace
+{
+
+// Fixed-size UTF-8 text that refuses to be cut: an append that does not fit
+// leaves it marked as failed.
+struct PathText
+{
+    char text[WidePath::kCapacity * 3] = {};
+    std::size_t length = 0;
+    bool ok = true;
+
+    PathText& add(const char* part, std::size_t count) noexcept
+    {
+        if (!ok || count >= sizeof text - length)
+        {
+            ok = false;
+            return *this;
+        }
+        std::memcpy(text + length, part, count);
+        length += count;
+        text[length] = '\0';
+        return *this;
+    }
+    PathText& add(const char* part) noexcept { return add(part, std::strlen(part)); }
+    PathText& add(unsigned long number) noexcept
+    {
+        char digits[24];
+        const int n = std::snprintf(digits, sizeof digits, "%lu", number);
+        return add(digits, n > 0 ? static_cast<std::size_t>(n) : 0);
+    }
+};
+
+class FileHandle
+{
+  public:
+    explicit FileHandle(HANDLE handle) noexcept : handle(handle) {}
+    ~FileHandle() { close(); }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    HANDLE get() const noexcept { return handle; }
+    bool isOpen() const noexcept { return handle != INVALID_HANDLE_VALUE; }
+    bool close() noexcept
+    {
+        if (handle == INVALID_HANDLE_VALUE) return true;
+        const bool closed = CloseHandle(handle) != 0;
+        handle = INVALID_HANDLE_VALUE;
+        return closed;
+    }
+
+  private:
+    HANDLE handle;
+};
+
+// The rename of the last step: replaces the target in one step and returns
+// only once the move is on disk.
+int moveReplacing(const char* from, const char* to)
+{
+    WidePath wideFrom;
+    WidePath wideTo;
+    if (!toWide(from, wideFrom.text, WidePath::kCapacity) ||
+        !toWide(to, wideTo.text, WidePath::kCapacity))
+        return -1;
+    return MoveFileExW(wideFrom.text, wideTo.text,
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               ? 0
+               : -1;
+}
+
+bool writeFully(HANDLE file, const std::uint8_t* bytes, std::size_t size) noexcept
+{
+    constexpr std::size_t kMaxChunk = 1u << 30; // WriteFile counts in DWORD
+    std::size_t done = 0;
+    while (done < size)
+    {
+        const std::size_t chunk = size - done < kMaxChunk ? size - done : kMaxChunk;
+        DWORD put = 0;
+        if (!WriteFile(file, bytes + done, static_cast<DWORD>(chunk), &put, nullptr) || put == 0)
+            return false;
+        done += put;
+    }
+    return true;
+}
+
+// The file a link or junction leads to, as a path the calls here accept.
+bool finalPath(const wchar_t* path, PathText& target) noexcept
+{
+    const FileHandle file(CreateFileW(path, 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.isOpen()) return false;
+    WidePath resolved;
+    const DWORD units = GetFinalPathNameByHandleW(file.get(), resolved.text, WidePath::kCapacity,
+                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (units == 0 || units >= WidePath::kCapacity) return false;
+    char utf8[sizeof target.text];
+    if (!toUtf8(resolved.text, units, utf8, sizeof utf8)) return false;
+    target.add(utf8);
+    return target.ok;
+}
+
+// The temporaries of one target are named ".zyl-<tag>-<pid>-<serial>.tmp",
+// as on Linux: the tag (a hash of the target's file name) tells whose they
+// are, the pid which process writes them. The short name fits any folder
+// that holds the target, however long the target's own name.
+constexpr char kTemporaryPrefix[] = ".zyl-";
+constexpr char kTemporarySuffix[] = ".tmp";
+
+// 64-bit FNV-1a of the target's file name (its UTF-8 bytes), as 16 hex digits.
+void temporaryTag(const char* name, char (&tag)[17]) noexcept
+{
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char* c = name; *c != '\0'; ++c)
+    {
+        hash ^= static_cast<unsigned char>(*c);
+        hash *= 0x100000001b3ULL;
+    }
+    static const char kDigits[] = "0123456789abcdef";
+    for (int i = 15; i >= 0; --i, hash >>= 4)
+        tag[i] = kDigits[hash & 0xf];
+    tag[16] = '\0';
+}
+
+// Opens a fresh temporary beside the target.
+HANDLE createTemporary(const PathText& folder, const char* tag, PathText& temporary) noexcept
+{
+    static std::atomic<unsigned long> serial{0};
+    for (int attempt = 0; attempt < 16; ++attempt)
+    {
+        temporary = folder;
+        temporary.add(kTemporaryPrefix)
+            .add(tag)
+            .add("-")
+            .add(static_cast<unsigned long>(GetCurrentProcessId()))
+            .add("-")
+            .add(serial.fetch_add(1, std::memory_order_relaxed))
+            .add(kTemporarySuffix);
+        WidePath wide;
+        if (!temporary.ok || !toWide(temporary.text, wide.text, WidePath::kCapacity))
+            return INVALID_HANDLE_VALUE;
+        const HANDLE file = CreateFileW(wide.text, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+// Reads the decimal digits at text up to `stop`; false when there are none,
+// too many, or something else comes first.
+bool readNumber(const wchar_t*& text, wchar_t stop, unsigned long& number) noexcept
+{
+    const wchar_t* start = text;
+    number = 0;
+    for (; *text >= L'0' && *text <= L'9'; ++text)
+    {
+        if (text - start >= 10) return false;
+        number = number * 10 + static_cast<unsigned long>(*text - L'0');
+    }
+    return text != start && *text == stop;
+}
+
+// The pid of the process that wrote a temporary of this target, or 0 when
+// the name is not one of ours for it. (The search pattern may also match a
+// short 8.3 alias, so the long name is checked again here.)
+DWORD ownerOf(const wchar_t* name, const char* tag) noexcept
+{
+    for (const char* c = kTemporaryPrefix; *c != '\0'; ++c, ++name)
+        if (*name != static_cast<wchar_t>(*c)) return 0;
+    for (int i = 0; i < 16; ++i, ++name)
+        if (*name != static_cast<wchar_t>(tag[i])) return 0;
+    if (*name++ != L'-') return 0;
+    unsigned long pid = 0, serial = 0;
+    if (!readNumber(name, L'-', pid) || pid == 0) return 0;
+    ++name;
+    if (!readNumber(name, L'.', serial) || std::wcscmp(name, L".tmp") != 0) return 0;
+    return static_cast<DWORD>(pid);
+}
+
+bool processExists(DWORD pid) noexcept
+{
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+}
+
+// A save killed before its rename leaves its temporary behind; the next
+// save of the same target removes it. Only when its writer is certainly
+// gone: no process of that pid runs here, and the file has not been written
+// for a while (a process on another machine sharing the folder looks dead
+// from here but writes within seconds).
+constexpr ULONGLONG kAbandonedAfter100ns = 60ULL * 10000000ULL;
+
+void removeAbandonedTemporaries(const PathText& folder, const char* tag) noexcept
+{
+    PathText pattern = folder;
+    pattern.add(kTemporaryPrefix).add(tag).add("-*").add(kTemporarySuffix);
+    WidePath widePattern;
+    if (!pattern.ok || !toWide(pattern.text, widePattern.text, WidePath::kCapacity)) return;
+    WidePath wideFolder;
+    if (!toWide(folder.text, wideFolder.text, WidePath::kCapacity)) return;
+    const std::size_t folderUnits = std::wcslen(wideFolder.text);
+
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(widePattern.text, &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    FILETIME nowTime;
+    GetSystemTimeAsFileTime(&nowTime);
+    const auto ticks = [](const FILETIME& time)
+    { return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime; };
+    const DWORD self = GetCurrentProcessId();
+    do
+    {
+        const DWORD owner = ownerOf(found.cFileName, tag);
+        if (owner == 0 || owner == self || processExists(owner)) continue;
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) !=
+            0)
+            continue;
+        if (ticks(nowTime) - ticks(found.ftLastWriteTime) < kAbandonedAfter100ns) continue;
+        WidePath path;
+        const std::size_t nameUnits = std::wcslen(found.cFileName);
+        if (folderUnits + nameUnits + 1 > WidePath::kCapacity) continue;
+        std::wmemcpy(path.text, wideFolder.text, folderUnits);
+        std::wmemcpy(path.text + folderUnits, found.cFileName, nameUnits + 1);
+        DeleteFileW(path.text);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+void removeFile(const char* path) noexcept
+{
+    WidePath wide;
+    if (toWide(path, wide.text, WidePath::kCapacity)) DeleteFileW(wide.text);
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(RenameFunction renameFile) noexcept
+    : renameFile(renameFile != nullptr ? renameFile : &moveReplacing)
+{
+}
+
+bool AtomicFile::write(const char* path, std::span<const std::uint8_t> bytes) const noexcept
+{
+    if (path == nullptr || path[0] == '\0') return false;
+    WidePath widePath;
+    if (!toWide(path, widePath.text, WidePath::kCapacity)) return false;
+
+    PathText target;
+    const DWORD attributes = GetFileAttributesW(widePath.text);
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+    {
+        // Replace the file a link points at, not the link.
+        if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        {
+            if (!finalPath(widePath.text, target)) return false;
+        }
+        else
+            target.add(path);
+        WidePath wideTarget;
+        if (!target.ok || !toWide(target.text, wideTarget.text, WidePath::kCapacity)) return false;
+        const DWORD targetAttributes = GetFileAttributesW(wideTarget.text);
+        // Folders, devices and read-only files are refused, as is a file
+        // this process may not open for writing.
+        if (targetAttributes == INVALID_FILE_ATTRIBUTES ||
+            (targetAttributes &
+             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_READONLY)) != 0)
+            return false;
+        const FileHandle probe(CreateFileW(wideTarget.text, GENERIC_WRITE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!probe.isOpen()) return false;
+    }
+    else
+    {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return false;
+        target.add(path);
+    }
+    if (!target.ok) return false;
+
+    PathText folder;
+    const char* cut = nullptr;
+    for (const char* c = target.text; *c != '\0'; ++c)
+        if (*c == '\\' || *c == '/') cut = c;
+    if (cut != nullptr) folder.add(target.text, static_cast<std::size_t>(cut - target.text) + 1);
+
+    char tag[17];
+    temporaryTag(target.text + folder.length, tag);
+    removeAbandonedTemporaries(folder, tag);
+
+    PathText temporary;
+    FileHandle file(createTemporary(folder, tag, temporary));
+    if (!file.isOpen()) return false;
+
+    bool ok = writeFully(file.get(), bytes.data(), bytes.size());
+    if (ok) ok = FlushFileBuffers(file.get()) != 0;
+    if (!file.close()) ok = false;
+    if (ok) ok = renameFile(temporary.text, target.text) == 0;
+    if (!ok)
+    {
+        removeFile(temporary.text);
+        return false;
+    }
+    return true;
+}

@@ -1,33 +1,51 @@
 #!/usr/bin/env bash
 # Builds the Windows plug-ins and their tests and runs the tests under Wine:
-#   tools/test-windows.sh [x64|x86|all] [ctest arguments...]
-# e.g. tools/test-windows.sh x64 -R 'test_host|dll' for the host-facing
-# checks only. Each build folder has its own Wine prefix, so the registry
-# the tests write is never the user's. 32-bit Windows programs need a
-# kernel that runs 32-bit Linux programs (Wine's 32-bit loader); where it
-# cannot, the x86 tests are skipped with a message and the build still runs.
+#   tools/test-windows.sh [x64|x86|all] [--host] [ctest arguments...]
+# --host builds and runs only the host-facing tests (test_host through
+# LoadLibrary, and the DLL's exports and imports). Each build folder has
+# its own Wine prefix, so the registry the tests write is never the
+# user's. 32-bit Windows programs need a kernel that runs 32-bit Linux
+# programs (Wine's 32-bit loader); where it cannot, only the checks that
+# need no Wine run for x86, with a message.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 which=all
-if [ $# -gt 0 ] && [[ "$1" =~ ^(x64|x86|all)$ ]]; then which=$1; shift; fi
+host_only=0
+ctest_args=()
+for arg in "$@"; do
+    case "$arg" in
+        x64 | x86 | all) which=$arg ;;
+        --host) host_only=1 ;;
+        *) ctest_args+=("$arg") ;;
+    esac
+done
 export WINEDEBUG=-all
 # No desktop integration, no Mono or Gecko download prompts.
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 status=0
 for arch in x64 x86; do
     [ "$which" = all ] || [ "$which" = "$arch" ] || continue
-    if [ "$arch" = x86 ]; then ZYL_WINE32=1 bash tools/setup.sh; fi
-    bash tools/build-windows.sh "$arch" --tests
     dir=build-win64 loader=/usr/lib/wine/wine64
     if [ "$arch" = x86 ]; then dir=build-win32 loader=/usr/lib/wine/wine; fi
-    [ -x "$loader" ] || loader=$(command -v wine)
+    # The i386 Wine is a large download: --host (the CI run) uses it only
+    # when it is already installed.
+    if [ "$arch" = x86 ] && [ "$host_only" = 0 ]; then ZYL_WINE32=1 bash tools/setup.sh; fi
+    if [ "$host_only" = 1 ]; then
+        bash tools/build-windows.sh "$arch"
+        cmake --build "$dir" -j"$(nproc)" --target test_host
+        ctest_args+=(-R '^(test_host|plugin_dll_exports_and_imports)$')
+    else
+        bash tools/build-windows.sh "$arch" --tests
+    fi
+    [ -x "$loader" ] || loader=$(command -v wine || echo wine)
     export WINEPREFIX="$PWD/$dir/wine-prefix"
-    if ! "$loader" cmd /c exit >/dev/null 2>&1 && ! "$loader" wineboot -i >/dev/null 2>&1; then
-        echo "== $arch: Wine cannot run $arch programs on this machine; tests skipped =="
+    if ! "$loader" cmd /c exit >/dev/null 2>&1; then
+        echo "== $arch: Wine cannot run $arch programs on this machine; only the DLL check runs =="
+        ctest --test-dir "$dir" --output-on-failure -R '^plugin_dll_exports_and_imports$' || status=1
         continue
     fi
     echo "== tests (Windows $arch, Wine) =="
-    ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" "$@" || status=1
+    ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" "${ctest_args[@]}" || status=1
     wineserver -k 2>/dev/null || true
 done
 exit $status

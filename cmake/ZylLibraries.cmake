@@ -11,11 +11,6 @@ function(zyl_folder_library target folder)
     endif()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp
          ${CMAKE_SOURCE_DIR}/${folder}/${system_folder}/*.cpp)
-    if(WIN32)
-        # POSIX sources still directly in their layer folder; each has its
-        # Windows counterpart in the windows/ subfolder.
-        list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/platform/AtomicFile.cpp)
-    endif()
     if(sources)
         add_library(${target} STATIC ${sources})
         target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})

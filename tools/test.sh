@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite: a release build, then the
-# same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets up, builds and runs the whole test suite: a bounded fuzz run, a
+# release build and its tests, the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the Windows plug-ins under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -19,3 +20,11 @@ for kind in release asan; do
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
 done
+# The Windows plug-ins: both DLLs cross-built with their exports and
+# imports checked, and the host-facing tests of the 64-bit one under Wine
+# (ZYL_WINDOWS=0 skips this; the whole Windows suite is
+# bash tools/test-windows.sh).
+if [ "${ZYL_WINDOWS:-1}" != 0 ]; then
+    echo "== Windows =="
+    bash tools/test-windows.sh all --host
+fi

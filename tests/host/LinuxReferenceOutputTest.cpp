@@ -2,7 +2,7 @@
 // settings through the built library give the output the Linux build wrote
 // into tests/golden/, within what float rounding and the systems' maths
 // libraries allow. The file is written only by a Linux build:
-//   ZYL_WRITE_LINUX_REFERENCE=1 build/tests/test_host --gtest_filter='LinuxReference*'
+//   ZYL_WRITE_LINUX_REFERENCE=1 build/tests/test_host --gtest_filter='LinuxReference.*'
 #include "LoadedPlugin.h"
 
 #include <algorithm>
@@ -84,10 +84,42 @@ std::vector<float> readReference()
     return samples;
 }
 
+// The start-up state must be the factory one whatever other tests stored:
+// on Linux the store is pointed at a folder that does not exist (the
+// Windows tests' registry key is their own prefix's, cleaned by the tests
+// that write it).
+class ScopedConfigHome
+{
+  public:
+    ScopedConfigHome()
+    {
+#if !defined(_WIN32)
+        if (const char* old = std::getenv("XDG_CONFIG_HOME")) previous = old, hadPrevious = true;
+        ::setenv("XDG_CONFIG_HOME", "/nonexistent/zyl-reference-config", 1);
+#endif
+    }
+    ~ScopedConfigHome()
+    {
+#if !defined(_WIN32)
+        if (hadPrevious)
+            ::setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+#endif
+    }
+
+  private:
+    std::string previous;
+    bool hadPrevious = false;
+};
+
 } // namespace
 
-TEST_F(LoadedPlugin, LinuxReferenceOutputIsReproduced)
+TEST(LinuxReference, OutputIsReproduced)
 {
+    const ScopedConfigHome configHome;
+    PluginHost host;
+    ASSERT_TRUE(host.load(ZYL_PLUGIN_PATH)) << host.error();
     const std::vector<float> out = render(host);
     for (const float sample : out)
         ASSERT_TRUE(std::isfinite(sample));

@@ -7,13 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace
 {
+
+// A chunk size the 32-bit chunk field cannot hold: 2^40 where the pointer
+// size has room for it, else the largest size there is.
+constexpr VstIntPtr kBeyond32Bits = sizeof(VstIntPtr) > 4
+                                        ? static_cast<VstIntPtr>(std::int64_t{1} << 40)
+                                        : std::numeric_limits<VstIntPtr>::max();
 
 // What the probe saw, shared with the test because the host owns the effect.
 struct ProbeLog
@@ -293,7 +301,7 @@ TEST_F(AudioEffectTest, DispatcherRoutesEachOpcodeToItsOperation)
         {effGetChunk, 1, 0, true, "", "getChunk preset", 7},
         {effSetChunk, 0, 10, true, "", "setChunk data 10 bank", -1},
         {effSetChunk, 1, 10, false, "", "setChunk null 10 preset", -1},
-        {effSetChunk, 0, VstIntPtr{1} << 40, true, "", "setChunk data 2147483647 bank", -1},
+        {effSetChunk, 0, kBeyond32Bits, true, "", "setChunk data 2147483647 bank", -1},
         {effProcessEvents, 0, 0, true, "", "processEvents 0", 1},
         {effProcessEvents, 0, 0, false, "", "processEvents null", -1},
         {effCanBeAutomated, 3, 0, false, "", "canBeAutomated 3", 1},

@@ -34,6 +34,10 @@ class COffscreenContext : public CDrawContext, public NativeImageHolder
     bool isTypeOf(const char* className) const override;
 
   private:
+    // One pixel of the image (premultiplied ARGB, 8 bits a channel) as a
+    // plain colour, rounded to nearest; black where fully transparent.
+    static CColor fromPremultiplied(uint32_t argb);
+
     // The image comes first, the background second: a null frame must not
     // pick this one.
     COffscreenContext(NativeImage* image, const CColor& background, CCoord width, CCoord height);

@@ -2,7 +2,8 @@
 # Builds the Windows plug-ins and their tests and runs the tests under Wine:
 #   tools/test-windows.sh [x64|x86|all] [--host] [ctest arguments...]
 # --host builds and runs only the host-facing tests (test_host through
-# LoadLibrary, and the DLL's exports and imports). Each build folder has
+# LoadLibrary, the DLL's exports and imports, and the editor opened under
+# Wine with a private X server). Each build folder has
 # its own Wine prefix, so the registry the tests write is never the
 # user's. 32-bit Windows programs need a kernel that runs 32-bit Linux
 # programs (Wine's 32-bit loader); where it cannot, only the checks that
@@ -32,8 +33,8 @@ for arch in x64 x86; do
     if [ "$arch" = x86 ] && [ "$host_only" = 0 ]; then ZYL_WINE32=1 bash tools/setup.sh; fi
     if [ "$host_only" = 1 ]; then
         bash tools/build-windows.sh "$arch"
-        cmake --build "$dir" -j"$(nproc)" --target test_host
-        ctest_args+=(-R '^(test_host|plugin_dll_exports_and_imports)$')
+        cmake --build "$dir" -j"$(nproc)" --target test_host zyl_editor_shot
+        ctest_args+=(-R '^(test_host|plugin_dll_exports_and_imports|editor_window_under_wine)$')
     else
         bash tools/build-windows.sh "$arch" --tests
     fi

@@ -91,11 +91,7 @@ CColor COffscreenContext::getPixel(int x, int y)
         cairo_image_surface_get_data(nativeImage) + y * cairo_image_surface_get_stride(nativeImage);
     uint32_t argb = 0;
     std::memcpy(&argb, row + 4 * x, sizeof argb);
-    const uint32_t a = argb >> 24;
-    auto unpremultiply = [a](uint32_t c) -> uint8_t
-    { return a ? static_cast<uint8_t>((c * 255 + a / 2) / a) : 0; };
-    return CColor{unpremultiply((argb >> 16) & 0xff), unpremultiply((argb >> 8) & 0xff),
-                  unpremultiply(argb & 0xff), static_cast<uint8_t>(a)};
+    return fromPremultiplied(argb);
 }
 
 bool COffscreenContext::writePng(const char* path)

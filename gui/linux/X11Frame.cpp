@@ -6,6 +6,7 @@
 #include "gui/CDrawContext.h"
 #include "gui/COptionMenu.h"
 #include "gui/IPlatformFrame.h"
+#include "gui/PlatformEvent.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -68,29 +69,6 @@ void unregisterDisplay(Display* display)
     ourDisplays.erase(std::remove(ourDisplays.begin(), ourDisplays.end(), display),
                       ourDisplays.end());
 }
-
-// One of our events, translated from X.
-struct PlatformEvent
-{
-    enum Type
-    {
-        kNone,
-        kMouseDown,
-        kMouseUp,
-        kMouseMoved,
-        kMouseExited,
-        kWheel,
-        kKeyDown,
-        kKeyUp,
-        kExpose,
-    };
-    Type type = kNone;
-    CPoint where;
-    CButtonState buttons;
-    float distance = 0;
-    VstKeyCode key;
-    CRect rect;
-};
 
 struct ClickHistory
 {
@@ -428,39 +406,13 @@ void X11Frame::processEvents()
 
 bool X11Frame::dispatch(const PlatformEvent& event)
 {
-    CPoint where = event.where;
-    VstKeyCode key = event.key;
-    switch (event.type)
+    if (forwardPlatformEvent(callback, event)) return true;
+    if (event.type == PlatformEvent::kExpose)
     {
-    case PlatformEvent::kMouseDown:
-        callback->platformOnMouseDown(where, event.buttons);
-        break;
-    case PlatformEvent::kMouseUp:
-        callback->platformOnMouseUp(where, event.buttons);
-        break;
-    case PlatformEvent::kMouseMoved:
-        callback->platformOnMouseMoved(where, event.buttons);
-        break;
-    case PlatformEvent::kMouseExited:
-        callback->platformOnMouseExited(where, event.buttons);
-        break;
-    case PlatformEvent::kWheel:
-        callback->platformOnWheel(where, event.distance, event.buttons);
-        break;
-    case PlatformEvent::kKeyDown:
-        callback->platformOnKeyDown(key);
-        break;
-    case PlatformEvent::kKeyUp:
-        callback->platformOnKeyUp(key);
-        break;
-    case PlatformEvent::kExpose:
         if (x.backValid)
             copyToWindow(event.rect);
         else
             callback->platformInvalidRect(event.rect);
-        break;
-    case PlatformEvent::kNone:
-        break;
     }
     return true;
 }
@@ -677,10 +629,7 @@ void X11Frame::closePopup(int index)
     x.popup = 0;
     COptionMenu* menu = x.popupMenu;
     x.popupMenu = nullptr;
-    // Last: the listener may close the window, and this object with it.
-    SharedPointer<COptionMenu> hold(menu);
-    menu->forget();
-    hold->popupClosed(index);
+    deliverPopupChoice(menu, index);
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "gui/CDrawContext.h"
 #include "gui/COptionMenu.h"
 #include "gui/IPlatformFrame.h"
+#include "gui/PlatformEvent.h"
 #include "gui/windows/GdiplusSupport.h"
 
 #include <algorithm>
@@ -164,31 +165,6 @@ RECT pixelRect(const CRect& r)
     return RECT{static_cast<LONG>(std::floor(r.left)), static_cast<LONG>(std::floor(r.top)),
                 static_cast<LONG>(std::ceil(r.right)), static_cast<LONG>(std::ceil(r.bottom))};
 }
-
-// One of our events, translated from a window message.
-struct PlatformEvent
-{
-    enum Type
-    {
-        kNone,
-        kMouseDown,
-        kMouseUp,
-        kMouseMoved,
-        kMouseExited,
-        kWheel,
-        kKeyDown,
-        kKeyUp,
-        kExpose,
-        kPopupClosed,
-    };
-    Type type = kNone;
-    CPoint where;
-    CButtonState buttons;
-    float distance = 0;
-    VstKeyCode key;
-    CRect rect;
-    int index = -1;
-};
 
 int32_t modifierButtons(WPARAM keyState)
 {
@@ -491,38 +467,16 @@ void Win32Frame::processEvents()
 
 void Win32Frame::dispatch(const PlatformEvent& event)
 {
-    CPoint where = event.where;
-    VstKeyCode key = event.key;
+    if (forwardPlatformEvent(callback, event)) return;
     switch (event.type)
     {
-    case PlatformEvent::kMouseDown:
-        callback->platformOnMouseDown(where, event.buttons);
-        break;
-    case PlatformEvent::kMouseUp:
-        callback->platformOnMouseUp(where, event.buttons);
-        break;
-    case PlatformEvent::kMouseMoved:
-        callback->platformOnMouseMoved(where, event.buttons);
-        break;
-    case PlatformEvent::kMouseExited:
-        callback->platformOnMouseExited(where, event.buttons);
-        break;
-    case PlatformEvent::kWheel:
-        callback->platformOnWheel(where, event.distance, event.buttons);
-        break;
-    case PlatformEvent::kKeyDown:
-        callback->platformOnKeyDown(key);
-        break;
-    case PlatformEvent::kKeyUp:
-        callback->platformOnKeyUp(key);
-        break;
     case PlatformEvent::kExpose:
         callback->platformInvalidRect(event.rect);
         break;
     case PlatformEvent::kPopupClosed:
         closePopup(event.index);
         break;
-    case PlatformEvent::kNone:
+    default:
         break;
     }
 }
@@ -819,10 +773,7 @@ void Win32Frame::closePopup(int index)
     destroyPopup();
     COptionMenu* menu = popupMenu;
     popupMenu = nullptr;
-    // Last: the listener may close the window, and this object with it.
-    SharedPointer<COptionMenu> hold(menu);
-    menu->forget();
-    hold->popupClosed(index);
+    deliverPopupChoice(menu, index);
 }
 } // namespace
 

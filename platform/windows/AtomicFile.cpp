@@ -1,5 +1,8 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/PathText.h"
+#include "platform/TemporaryName.h"
+
 #include "platform/windows/WideText.h"
 
 #include <windows.h>
@@ -13,34 +16,8 @@
 namespace
 {
 
-// Fixed-size UTF-8 text that refuses to be cut: an append that does not fit
-// leaves it marked as failed.
-struct PathText
-{
-    char text[WidePath::kCapacity * 3] = {};
-    std::size_t length = 0;
-    bool ok = true;
-
-    PathText& add(const char* part, std::size_t count) noexcept
-    {
-        if (!ok || count >= sizeof text - length)
-        {
-            ok = false;
-            return *this;
-        }
-        std::memcpy(text + length, part, count);
-        length += count;
-        text[length] = '\0';
-        return *this;
-    }
-    PathText& add(const char* part) noexcept { return add(part, std::strlen(part)); }
-    PathText& add(unsigned long number) noexcept
-    {
-        char digits[24];
-        const int n = std::snprintf(digits, sizeof digits, "%lu", number);
-        return add(digits, n > 0 ? static_cast<std::size_t>(n) : 0);
-    }
-};
+// UTF-8 text of any path the wide calls accept.
+using Path = PathText<WidePath::kCapacity * 3>;
 
 class FileHandle
 {
@@ -94,7 +71,7 @@ bool writeFully(HANDLE file, const std::uint8_t* bytes, std::size_t size) noexce
 }
 
 // The file a link or junction leads to, as a path the calls here accept.
-bool finalPath(const wchar_t* path, PathText& target) noexcept
+bool finalPath(const wchar_t* path, Path& target) noexcept
 {
     const FileHandle file(CreateFileW(path, 0,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -110,42 +87,17 @@ bool finalPath(const wchar_t* path, PathText& target) noexcept
     return target.ok;
 }
 
-// The temporaries of one target are named ".zyl-<tag>-<pid>-<serial>.tmp",
-// as on Linux: the tag (a hash of the target's file name) tells whose they
-// are, the pid which process writes them. The short name fits any folder
-// that holds the target, however long the target's own name.
-constexpr char kTemporaryPrefix[] = ".zyl-";
-constexpr char kTemporarySuffix[] = ".tmp";
-
-// 64-bit FNV-1a of the target's file name (its UTF-8 bytes), as 16 hex digits.
-void temporaryTag(const char* name, char (&tag)[17]) noexcept
-{
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char* c = name; *c != '\0'; ++c)
-    {
-        hash ^= static_cast<unsigned char>(*c);
-        hash *= 0x100000001b3ULL;
-    }
-    static const char kDigits[] = "0123456789abcdef";
-    for (int i = 15; i >= 0; --i, hash >>= 4)
-        tag[i] = kDigits[hash & 0xf];
-    tag[16] = '\0';
-}
-
 // Opens a fresh temporary beside the target.
-HANDLE createTemporary(const PathText& folder, const char* tag, PathText& temporary) noexcept
+HANDLE createTemporary(const Path& folder, const char* tag, Path& temporary) noexcept
 {
     static std::atomic<unsigned long> serial{0};
     for (int attempt = 0; attempt < 16; ++attempt)
     {
+        char name[kTemporaryNameSize];
+        temporaryName(tag, static_cast<unsigned long>(GetCurrentProcessId()),
+                      serial.fetch_add(1, std::memory_order_relaxed), name);
         temporary = folder;
-        temporary.add(kTemporaryPrefix)
-            .add(tag)
-            .add("-")
-            .add(static_cast<unsigned long>(GetCurrentProcessId()))
-            .add("-")
-            .add(serial.fetch_add(1, std::memory_order_relaxed))
-            .add(kTemporarySuffix);
+        temporary.add(name);
         WidePath wide;
         if (!temporary.ok || !toWide(temporary.text, wide.text, WidePath::kCapacity))
             return INVALID_HANDLE_VALUE;
@@ -154,37 +106,6 @@ HANDLE createTemporary(const PathText& folder, const char* tag, PathText& tempor
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
     }
     return INVALID_HANDLE_VALUE;
-}
-
-// Reads the decimal digits at text up to `stop`; false when there are none,
-// too many, or something else comes first.
-bool readNumber(const wchar_t*& text, wchar_t stop, unsigned long& number) noexcept
-{
-    const wchar_t* start = text;
-    number = 0;
-    for (; *text >= L'0' && *text <= L'9'; ++text)
-    {
-        if (text - start >= 10) return false;
-        number = number * 10 + static_cast<unsigned long>(*text - L'0');
-    }
-    return text != start && *text == stop;
-}
-
-// The pid of the process that wrote a temporary of this target, or 0 when
-// the name is not one of ours for it. (The search pattern may also match a
-// short 8.3 alias, so the long name is checked again here.)
-DWORD ownerOf(const wchar_t* name, const char* tag) noexcept
-{
-    for (const char* c = kTemporaryPrefix; *c != '\0'; ++c, ++name)
-        if (*name != static_cast<wchar_t>(*c)) return 0;
-    for (int i = 0; i < 16; ++i, ++name)
-        if (*name != static_cast<wchar_t>(tag[i])) return 0;
-    if (*name++ != L'-') return 0;
-    unsigned long pid = 0, serial = 0;
-    if (!readNumber(name, L'-', pid) || pid == 0) return 0;
-    ++name;
-    if (!readNumber(name, L'.', serial) || std::wcscmp(name, L".tmp") != 0) return 0;
-    return static_cast<DWORD>(pid);
 }
 
 bool processExists(DWORD pid) noexcept
@@ -200,13 +121,12 @@ bool processExists(DWORD pid) noexcept
 // A save killed before its rename leaves its temporary behind; the next
 // save of the same target removes it. Only when its writer is certainly
 // gone: no process of that pid runs here, and the file has not been written
-// for a while (a process on another machine sharing the folder looks dead
-// from here but writes within seconds).
-constexpr ULONGLONG kAbandonedAfter100ns = 60ULL * 10000000ULL;
+// for kAbandonedAfterSec (file times count in 100 ns).
+constexpr ULONGLONG kAbandonedAfter100ns = kAbandonedAfterSec * 10000000ULL;
 
-void removeAbandonedTemporaries(const PathText& folder, const char* tag) noexcept
+void removeAbandonedTemporaries(const Path& folder, const char* tag) noexcept
 {
-    PathText pattern = folder;
+    Path pattern = folder;
     pattern.add(kTemporaryPrefix).add(tag).add("-*").add(kTemporarySuffix);
     WidePath widePattern;
     if (!pattern.ok || !toWide(pattern.text, widePattern.text, WidePath::kCapacity)) return;
@@ -224,7 +144,9 @@ void removeAbandonedTemporaries(const PathText& folder, const char* tag) noexcep
     const DWORD self = GetCurrentProcessId();
     do
     {
-        const DWORD owner = ownerOf(found.cFileName, tag);
+        // The search pattern may also match a short 8.3 alias, so the long
+        // name is checked here.
+        const auto owner = static_cast<DWORD>(temporaryOwner(found.cFileName, tag, MAXDWORD));
         if (owner == 0 || owner == self || processExists(owner)) continue;
         if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) !=
             0)
@@ -259,7 +181,7 @@ bool AtomicFile::write(const char* path, std::span<const std::uint8_t> bytes) co
     WidePath widePath;
     if (!toWide(path, widePath.text, WidePath::kCapacity)) return false;
 
-    PathText target;
+    Path target;
     const DWORD attributes = GetFileAttributesW(widePath.text);
     if (attributes != INVALID_FILE_ATTRIBUTES)
     {
@@ -292,17 +214,17 @@ bool AtomicFile::write(const char* path, std::span<const std::uint8_t> bytes) co
     }
     if (!target.ok) return false;
 
-    PathText folder;
+    Path folder;
     const char* cut = nullptr;
     for (const char* c = target.text; *c != '\0'; ++c)
         if (*c == '\\' || *c == '/') cut = c;
     if (cut != nullptr) folder.add(target.text, static_cast<std::size_t>(cut - target.text) + 1);
 
-    char tag[17];
+    char tag[kTemporaryTagSize];
     temporaryTag(target.text + folder.length, tag);
     removeAbandonedTemporaries(folder, tag);
 
-    PathText temporary;
+    Path temporary;
     FileHandle file(createTemporary(folder, tag, temporary));
     if (!file.isOpen()) return false;
 

@@ -23,18 +23,11 @@ namespace fs = std::filesystem;
 using editortest::FakeEffect;
 
 using testsupport::FakeInput;
-using testsupport::XvfbDisplay;
 
-class RotaryEditorWindow : public testing::Test
+class RotaryEditorWindow : public testsupport::ServerPerSuite<testing::Test>
 {
   protected:
-    static inline XvfbDisplay* server = nullptr;
-    static void SetUpTestSuite() { server = new XvfbDisplay("640x640x24"); }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
+    static void SetUpTestSuite() { startServer("640x640x24"); }
 
     static constexpr int kParentX = 20;
     static constexpr int kParentY = 30;
@@ -42,21 +35,11 @@ class RotaryEditorWindow : public testing::Test
     void SetUp() override
     {
         if (!server->ok()) GTEST_SKIP() << "no X server for the window test: " << server->problem();
-        display = XOpenDisplay(server->name().c_str());
-        ASSERT_NE(display, nullptr);
-        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), kParentX, kParentY, 401,
-                                     570, 0, 0, 0);
-        XMapWindow(display, parent);
-        XSync(display, False);
-    }
-    void TearDown() override
-    {
-        if (!display) return;
-        XDestroyWindow(display, parent);
-        XCloseDisplay(display);
+        ASSERT_TRUE(parent.open(*server, kParentX, kParentY));
     }
 
-    void* parentHandle() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(parent)); }
+    Display* display() const { return parent.display(); }
+    void* parentHandle() const { return parent.handle(); }
 
     // Idles the editor as a host's timer would until done() holds.
     bool serveUntil(const std::function<bool()>& done)
@@ -78,22 +61,21 @@ class RotaryEditorWindow : public testing::Test
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
-    void moveTo(int x, int y) { input.moveTo(display, kParentX + x, kParentY + y); }
 
     // Photographs the parent window into the build folder; answers the
     // number of pixels that are not black.
     long screenshot(const char* name)
     {
         const fs::path png = fs::path(ZYL_PLUGIN_PATH).parent_path() / name;
-        const long lit = testsupport::photograph(display, parent, 401, 570, png.string());
+        const long lit =
+            testsupport::photograph(display(), parent.window(), 401, 570, png.string());
         EXPECT_GE(lit, 0) << "no screenshot";
         std::printf("editor screenshot: %s\n", png.c_str());
         return lit;
     }
 
-    Display* display = nullptr;
-    Window parent = 0;
     FakeInput input;
+    testsupport::HostParentWindow parent; // after input: closed first
     std::unique_ptr<FakeEffect> effect = std::make_unique<FakeEffect>();
     RotaryEditor* editor = effect->rotaryEditor;
 };
@@ -106,15 +88,8 @@ TEST_F(RotaryEditorWindow, OpensDrawsTakesADragAndShowsInAScreenshot)
     serveFor(20);
 
     // HSlowSpd: 400 px sweep the range, so 40 px up add 0.1.
-    moveTo(42, 75);
-    input.press(display, Button1);
-    serveFor(5);
-    for (int y = 70; y >= 35; y -= 5)
-    {
-        moveTo(42, y);
-        serveFor(2);
-    }
-    input.release(display, Button1);
+    input.dragVertically(display(), parent.screenX(42), parent.screenY(75), parent.screenY(35),
+                         [&](int rounds) { serveFor(rounds); });
     ASSERT_TRUE(serveUntil([&] { return effect->getParameter(17) > 0.59f; }));
     EXPECT_NEAR(effect->getParameter(17), 0.6f, 1e-3f);
     serveFor(10);
@@ -123,7 +98,7 @@ TEST_F(RotaryEditorWindow, OpensDrawsTakesADragAndShowsInAScreenshot)
     EXPECT_GT(screenshot("editor-window.png"), 401L * 570L / 2);
 
     // The about picture over the panel, from a click on the title.
-    input.click(display, kParentX + 100, kParentY + 167);
+    input.click(display(), parent.screenX(100), parent.screenY(167));
     ASSERT_TRUE(serveUntil([&] { return editor->panelControl(147)->getValue() == 1.0f; }));
     serveFor(10);
     EXPECT_GT(screenshot("editor-about.png"), 401L * 533L / 2);
@@ -144,8 +119,7 @@ TEST_F(RotaryEditorWindow, OpenAndCloseManyTimesLeavesNothingBehind)
         editor->idle();
     }
     EXPECT_EQ(testsupport::openFileDescriptors(), descriptors);
-    XSync(display, False);
-    EXPECT_TRUE(testsupport::childWindows(display, parent).empty()); // every window destroyed
+    EXPECT_TRUE(parent.children().empty()); // every window destroyed
 }
 
 } // namespace

@@ -28,7 +28,6 @@ namespace
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testsupport::FakeInput;
-using testsupport::XvfbDisplay;
 
 TEST(ZenityCommand, TextIsEscapedForMarkupAndBackslashesTitleStaysPlain)
 {
@@ -96,16 +95,9 @@ TEST(DesktopMessageBox, RunsZenityWithTheMessageAsSingleArguments)
                                         "--text=The file's \"name\"; &lt;here&gt;"}));
 }
 
-class MessageWindowUnderXvfb : public testing::Test
+class MessageWindowUnderXvfb : public testsupport::ServerPerSuite<testing::Test>
 {
   protected:
-    static inline XvfbDisplay* server = nullptr;
-    static void SetUpTestSuite() { server = new XvfbDisplay; }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override
     {
         if (!server->ok()) GTEST_SKIP() << server->problem();

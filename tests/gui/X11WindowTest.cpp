@@ -28,7 +28,6 @@ namespace
 namespace fs = std::filesystem;
 
 using testsupport::FakeInput;
-using testsupport::XvfbDisplay;
 
 // A view that records the button states of the presses reaching it.
 struct PressRecorder : CView
@@ -59,43 +58,24 @@ fs::path buildFolder()
     return fs::path(ZYL_PLUGIN_PATH).parent_path();
 }
 
-class WindowUnderXvfb : public testing::Test
+class WindowUnderXvfb : public testsupport::ServerPerSuite<testing::Test>
 {
   protected:
-    static inline XvfbDisplay* server = nullptr;
-    static void SetUpTestSuite() { server = new XvfbDisplay; }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-
     // Where the parent window sits on the screen.
     static constexpr int kParentX = 30;
     static constexpr int kParentY = 40;
 
-    Display* display = nullptr;
-    Window parent = 0;
     FakeInput input;
+    testsupport::HostParentWindow parent; // after input: closed first
 
     void SetUp() override
     {
         if (!server->ok()) GTEST_SKIP() << "no X server for the window test: " << server->problem();
-        display = XOpenDisplay(server->name().c_str());
-        ASSERT_NE(display, nullptr);
-        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), kParentX, kParentY, 401,
-                                     570, 0, 0, 0);
-        XMapWindow(display, parent);
-        XSync(display, False);
-    }
-    void TearDown() override
-    {
-        if (!display) return;
-        XDestroyWindow(display, parent);
-        XCloseDisplay(display);
+        ASSERT_TRUE(parent.open(*server, kParentX, kParentY));
     }
 
-    void* parentHandle() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(parent)); }
+    Display* display() const { return parent.display(); }
+    void* parentHandle() const { return parent.handle(); }
 
     // Serves the frame as a host's idle timer would until done() holds.
     static bool serveUntil(CFrame* frame, const std::function<bool()>& done)
@@ -120,9 +100,9 @@ class WindowUnderXvfb : public testing::Test
 
     void click(int x, int y, unsigned button = Button1)
     {
-        input.click(display, kParentX + x, kParentY + y, button);
+        input.click(display(), parent.screenX(x), parent.screenY(y), button);
     }
-    void type(KeySym sym) { input.key(display, sym); }
+    void type(KeySym sym) { input.key(display(), sym); }
     CColor screenPixel(XImage* image, int x, int y)
     {
         const unsigned long p = XGetPixel(image, x, y);
@@ -165,7 +145,7 @@ TEST_F(WindowUnderXvfb, FrameDrawsTakesInputAndShowsInAScreenshot)
     EXPECT_FLOAT_EQ(button->getValue(), 1.0f);
 
     // The wheel over the knob turns it one notch.
-    input.click(display, kParentX + 170, kParentY + 70, Button4);
+    input.click(display(), parent.screenX(170), parent.screenY(70), Button4);
     ASSERT_TRUE(serveUntil(frame, [&] { return knob->getValue() > 0.5f; }));
     EXPECT_NEAR(knob->getValue(), 0.51f, 1e-6);
 
@@ -184,7 +164,7 @@ TEST_F(WindowUnderXvfb, FrameDrawsTakesInputAndShowsInAScreenshot)
     ASSERT_TRUE(serveUntil(frame, [&] { return edit->isEditing(); }));
     Window focus = 0;
     int revert = 0;
-    XGetInputFocus(display, &focus, &revert);
+    XGetInputFocus(display(), &focus, &revert);
     EXPECT_EQ(focus, frame->getPlatformFrame()->getWindowId());
     type(XK_a);
     type(XK_Return);
@@ -211,8 +191,8 @@ TEST_F(WindowUnderXvfb, FrameDrawsTakesInputAndShowsInAScreenshot)
     // What the window shows: the panel, the button's "on" frame and the
     // knob one frame past the middle.
     serveFor(frame, 10);
-    XSync(display, False);
-    XImage* image = XGetImage(display, parent, 0, 0, 401, 570, AllPlanes, ZPixmap);
+    XSync(display(), False);
+    XImage* image = XGetImage(display(), parent.window(), 0, 0, 401, 570, AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(frameOfColour(screenPixel(image, 5, 5)), 0);
     EXPECT_EQ(frameOfColour(screenPixel(image, 70, 70)), 1);
@@ -281,8 +261,8 @@ TEST_F(WindowUnderXvfb, EmbeddedPanelArtShowsThroughTheToolkit)
         bitmap->forget();
     }
     serveFor(frame, 20);
-    XSync(display, False);
-    XImage* image = XGetImage(display, parent, 0, 0, 401, 570, AllPlanes, ZPixmap);
+    XSync(display(), False);
+    XImage* image = XGetImage(display(), parent.window(), 0, 0, 401, 570, AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(writeScreenshot(image, 401, 570, buildFolder() / "gui-panel-screenshot.png"));
     XDestroyImage(image);
@@ -305,7 +285,7 @@ TEST_F(WindowUnderXvfb, OpeningAndClosingAHundredTimesLeavesNothingBehind)
     }
     EXPECT_EQ(testsupport::openFileDescriptors(), fdsBefore); // every display connection closed
     EXPECT_EQ(strip->getNbReference(), 1);
-    EXPECT_TRUE(testsupport::childWindows(display, parent).empty()); // every window destroyed
+    EXPECT_TRUE(parent.children().empty()); // every window destroyed
     strip->forget();
 }
 
@@ -316,23 +296,21 @@ TEST_F(WindowUnderXvfb, ChildWindowIsTheFrameRectangleAndSaysItCannotResize)
     auto* frame = new CFrame(CRect(0, 0, 401, 570), parentHandle(), nullptr);
     ASSERT_NE(frame->getPlatformFrame(), nullptr);
     frame->idle();
-    XSync(display, False);
+    XSync(display(), False);
     const auto child = static_cast<Window>(frame->getPlatformFrame()->getWindowId());
-    EXPECT_EQ(testsupport::childWindows(display, parent), std::vector<Window>{child});
+    EXPECT_EQ(parent.children(), std::vector<Window>{child});
 
-    Window root = 0;
-    int left = -1, top = -1;
-    unsigned width = 0, height = 0, border = 1, depth = 0;
-    ASSERT_TRUE(XGetGeometry(display, child, &root, &left, &top, &width, &height, &border, &depth));
-    EXPECT_EQ(left, 0);
-    EXPECT_EQ(top, 0);
-    EXPECT_EQ(width, 401u);
-    EXPECT_EQ(height, 570u);
-    EXPECT_EQ(border, 0u);
+    const auto geometry = testsupport::windowGeometry(display(), child);
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(geometry->x, 0);
+    EXPECT_EQ(geometry->y, 0);
+    EXPECT_EQ(geometry->width, 401u);
+    EXPECT_EQ(geometry->height, 570u);
+    EXPECT_EQ(geometry->border, 0u);
 
     XSizeHints hints{};
     long supplied = 0;
-    ASSERT_TRUE(XGetWMNormalHints(display, child, &hints, &supplied));
+    ASSERT_TRUE(XGetWMNormalHints(display(), child, &hints, &supplied));
     const long wanted = PMinSize | PMaxSize | PBaseSize;
     EXPECT_EQ(hints.flags & wanted, wanted);
     for (auto [w, h] : {std::pair{hints.min_width, hints.min_height},

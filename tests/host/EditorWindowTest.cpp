@@ -22,7 +22,6 @@ namespace
 {
 namespace fs = std::filesystem;
 using testsupport::FakeInput;
-using testsupport::XvfbDisplay;
 
 // The interface's virtual key numbers.
 constexpr VstIntPtr kKeyUp = 12;
@@ -41,17 +40,9 @@ long residentKilobytes()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-class EditorThroughTheInterface : public testing::Test
+class EditorThroughTheInterface : public testsupport::ServerPerSuite<testing::Test>
 {
   protected:
-    static inline XvfbDisplay* server = nullptr;
-    static void SetUpTestSuite() { server = new XvfbDisplay; }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-
     // Where the host's window sits on the screen.
     static constexpr int kParentX = 30;
     static constexpr int kParentY = 40;
@@ -60,27 +51,16 @@ class EditorThroughTheInterface : public testing::Test
     {
         if (!server->ok()) GTEST_SKIP() << "no X server for the editor test: " << server->problem();
         ASSERT_TRUE(host.load(ZYL_PLUGIN_PATH)) << host.error();
-        display = XOpenDisplay(server->name().c_str());
-        ASSERT_NE(display, nullptr);
-        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), kParentX, kParentY,
-                                     kEditorWidth, kEditorHeight, 0, 0, 0);
-        XMapWindow(display, parent);
-        XSync(display, False);
+        ASSERT_TRUE(parent.open(*server, kParentX, kParentY, kEditorWidth, kEditorHeight));
     }
-    void TearDown() override
-    {
-        host.close();
-        if (!display) return;
-        XDestroyWindow(display, parent);
-        XCloseDisplay(display);
-    }
+    void TearDown() override { host.close(); }
 
     // As Ardour does: the window in the pointer, its own display connection
     // in the value (which the plug-in need not use).
     VstIntPtr openEditor()
     {
-        return host.dispatch(effEditOpen, 0, reinterpret_cast<VstIntPtr>(display),
-                             reinterpret_cast<void*>(static_cast<uintptr_t>(parent)));
+        return host.dispatch(effEditOpen, 0, reinterpret_cast<VstIntPtr>(display()),
+                             parent.handle());
     }
 
     // Idles the editor as a host's timer would until done() holds.
@@ -103,15 +83,7 @@ class EditorThroughTheInterface : public testing::Test
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
-    void moveTo(int x, int y) { input.moveTo(display, kParentX + x, kParentY + y); }
-
-    // The editor's window: the one child of the host's window.
-    Window editorWindow()
-    {
-        XSync(display, False);
-        const std::vector<Window> children = testsupport::childWindows(display, parent);
-        return children.size() == 1 ? children[0] : 0;
-    }
+    Display* display() const { return parent.display(); }
     std::vector<HostCall> automationOf(VstInt32 index)
     {
         std::vector<HostCall> found;
@@ -121,9 +93,8 @@ class EditorThroughTheInterface : public testing::Test
     }
 
     PluginHost host;
-    Display* display = nullptr;
-    Window parent = 0;
     FakeInput input;
+    testsupport::HostParentWindow parent; // after input: closed first
 };
 
 TEST_F(EditorThroughTheInterface, RectangleWindowAndSizeHintsAllSayTheEditorSize)
@@ -145,19 +116,17 @@ TEST_F(EditorThroughTheInterface, RectangleWindowAndSizeHintsAllSayTheEditorSize
     EXPECT_EQ(after->bottom - after->top, kEditorHeight);
     EXPECT_EQ(after->right - after->left, kEditorWidth);
 
-    const Window child = editorWindow();
+    const Window child = parent.onlyChild();
     ASSERT_NE(child, 0u);
-    Window root = 0;
-    int x = -1, y = -1;
-    unsigned width = 0, height = 0, border = 1, depth = 0;
-    ASSERT_TRUE(XGetGeometry(display, child, &root, &x, &y, &width, &height, &border, &depth));
-    EXPECT_EQ(x, 0);
-    EXPECT_EQ(y, 0);
-    EXPECT_EQ(width, static_cast<unsigned>(kEditorWidth));
-    EXPECT_EQ(height, static_cast<unsigned>(kEditorHeight));
+    const auto geometry = testsupport::windowGeometry(display(), child);
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(geometry->x, 0);
+    EXPECT_EQ(geometry->y, 0);
+    EXPECT_EQ(geometry->width, static_cast<unsigned>(kEditorWidth));
+    EXPECT_EQ(geometry->height, static_cast<unsigned>(kEditorHeight));
     XSizeHints hints{};
     long supplied = 0;
-    ASSERT_TRUE(XGetWMNormalHints(display, child, &hints, &supplied));
+    ASSERT_TRUE(XGetWMNormalHints(display(), child, &hints, &supplied));
     EXPECT_EQ(hints.flags & (PMinSize | PMaxSize), PMinSize | PMaxSize);
     EXPECT_EQ(hints.min_width, kEditorWidth);
     EXPECT_EQ(hints.max_width, kEditorWidth);
@@ -165,8 +134,8 @@ TEST_F(EditorThroughTheInterface, RectangleWindowAndSizeHintsAllSayTheEditorSize
     EXPECT_EQ(hints.max_height, kEditorHeight);
 
     host.dispatch(effEditClose);
-    EXPECT_EQ(editorWindow(), 0u);
-    EXPECT_TRUE(testsupport::childWindows(display, parent).empty());
+    EXPECT_EQ(parent.onlyChild(), 0u);
+    EXPECT_TRUE(parent.children().empty());
 }
 
 TEST_F(EditorThroughTheInterface, KnobDragReachesTheParameterAndTheHostsAutomation)
@@ -179,15 +148,8 @@ TEST_F(EditorThroughTheInterface, KnobDragReachesTheParameterAndTheHostsAutomati
 
     // HSlowSpd's knob (20,53)-(64,97) in linear mode: 400 px sweep the
     // range, so 40 px up add 0.1.
-    moveTo(42, 75);
-    input.press(display, Button1);
-    idleFor(5);
-    for (int y = 70; y >= 35; y -= 5)
-    {
-        moveTo(42, y);
-        idleFor(2);
-    }
-    input.release(display, Button1);
+    input.dragVertically(display(), parent.screenX(42), parent.screenY(75), parent.screenY(35),
+                         [&](int rounds) { idleFor(rounds); });
     ASSERT_TRUE(idleUntil([&] { return host.getParameter(kHornSlowSpeed) > 0.59f; }));
     EXPECT_NEAR(host.getParameter(kHornSlowSpeed), 0.6f, 1e-3f);
     const std::vector<HostCall> automated = automationOf(kHornSlowSpeed);
@@ -198,11 +160,11 @@ TEST_F(EditorThroughTheInterface, KnobDragReachesTheParameterAndTheHostsAutomati
     // The whole editor, from its own window. The parent is black: the panel
     // art must cover most of it.
     idleFor(10);
-    const Window child = editorWindow();
+    const Window child = parent.onlyChild();
     ASSERT_NE(child, 0u);
     const fs::path png = fs::path(ZYL_PLUGIN_PATH).parent_path() / "editor-screenshot.png";
     const long lit =
-        testsupport::photograph(display, child, kEditorWidth, kEditorHeight, png.string());
+        testsupport::photograph(display(), child, kEditorWidth, kEditorHeight, png.string());
     std::printf("editor screenshot: %s\n", png.c_str());
     EXPECT_GT(lit, long{kEditorWidth} * kEditorHeight / 2);
     host.dispatch(effEditClose);
@@ -219,7 +181,7 @@ TEST_F(EditorThroughTheInterface, HostKeysMoveTheLeverOnceAClickGaveItTheFocus)
 
     // A click near the top of the lever (330,149)-(385,335) throws it to
     // tremolo and gives it the focus.
-    input.click(display, kParentX + 357, kParentY + 170);
+    input.click(display(), parent.screenX(357), parent.screenY(170));
     ASSERT_TRUE(idleUntil([&] { return host.getParameter(kLever) == 1.0f; }));
     host.clearCalls();
 
@@ -263,7 +225,7 @@ TEST_F(EditorThroughTheInterface, TwoHundredOpenCloseCyclesLeaveNoWindowOrDescri
         host.dispatch(effEditIdle); // closed: must do nothing
     }
     const int descriptorsAfter = testsupport::openFileDescriptors();
-    const std::size_t windowsLeft = testsupport::childWindows(display, parent).size();
+    const std::size_t windowsLeft = parent.children().size();
     std::printf("%d editor open/close cycles: descriptors %d -> %d, windows left %zu, "
                 "resident memory %+ld kB\n",
                 kCycles, descriptors, descriptorsAfter, windowsLeft,
@@ -277,9 +239,9 @@ TEST_F(EditorThroughTheInterface, EffectDestroyedWithItsWindowOpenTakesTheWindow
     const int descriptors = testsupport::openFileDescriptors();
     ASSERT_EQ(openEditor(), 1);
     idleFor(5);
-    ASSERT_NE(editorWindow(), 0u);
+    ASSERT_NE(parent.onlyChild(), 0u);
     host.close(); // effClose with the window still open
-    EXPECT_TRUE(testsupport::childWindows(display, parent).empty());
+    EXPECT_TRUE(parent.children().empty());
     EXPECT_EQ(testsupport::openFileDescriptors(), descriptors);
 }
 

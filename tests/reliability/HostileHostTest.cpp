@@ -242,44 +242,20 @@ namespace
 {
 
 // The same host with a window of its own on a private X server.
-class HostileWindowHost : public HostileHost
+class HostileWindowHost : public testsupport::ServerPerSuite<HostileHost>
 {
   protected:
-    static inline testsupport::XvfbDisplay* server = nullptr;
-    static void SetUpTestSuite() { server = new testsupport::XvfbDisplay; }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-
     void SetUp() override
     {
         if (!server->ok()) GTEST_SKIP() << "no X server for the editor: " << server->problem();
         HostileHost::SetUp();
         if (HasFatalFailure()) return;
-        display = XOpenDisplay(server->name().c_str());
-        ASSERT_NE(display, nullptr);
-        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 401, 570, 0, 0, 0);
-        XMapWindow(display, parent);
-        XSync(display, False);
+        ASSERT_TRUE(parent.open(*server, 0, 0));
     }
-    void TearDown() override
-    {
-        host.close();
-        if (!display) return;
-        XDestroyWindow(display, parent);
-        XCloseDisplay(display);
-    }
-    void* parentHandle() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(parent)); }
-    std::size_t editorWindows()
-    {
-        XSync(display, False);
-        return testsupport::childWindows(display, parent).size();
-    }
+    void TearDown() override { host.close(); }
+    std::size_t editorWindows() { return parent.children().size(); }
 
-    Display* display = nullptr;
-    Window parent = 0;
+    testsupport::HostParentWindow parent;
 };
 
 } // namespace
@@ -303,7 +279,7 @@ TEST_F(HostileWindowHost, EditorOpenedAndClosedBetweenBlocksLeavesTheAudioAlone)
         {
         case 0:
         case 1: // open, also over an open editor
-            ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, parentHandle()), 1);
+            ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, parent.handle()), 1);
             ++opens;
             break;
         case 2:

@@ -36,15 +36,8 @@ TEST(Threads, AudioKeepsRunningWhileEverythingElseChanges)
     // The host's window for the editor; without an X server the window
     // thread is left out and the rest still runs.
     testsupport::XvfbDisplay server;
-    Display* display = server.ok() ? XOpenDisplay(server.name().c_str()) : nullptr;
-    Window parent = 0;
-    if (display != nullptr)
-    {
-        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 401, 570, 0, 0, 0);
-        XMapWindow(display, parent);
-        XSync(display, False);
-    }
-    else
+    testsupport::HostParentWindow parent;
+    if (!parent.open(server, 0, 0))
         std::printf("threads: no X server (%s), the editor thread is left out\n",
                     server.ok() ? "no connection" : server.problem().c_str());
 
@@ -112,11 +105,11 @@ TEST(Threads, AudioKeepsRunningWhileEverythingElseChanges)
 
     // The window thread, as a host's: open, a few idle calls, close.
     std::thread window;
-    if (display != nullptr)
+    if (parent.ok())
         window = std::thread(
             [&]
             {
-                void* handle = reinterpret_cast<void*>(static_cast<uintptr_t>(parent));
+                void* handle = parent.handle();
                 std::mt19937 random(5);
                 while (!stop.load(std::memory_order_relaxed))
                 {
@@ -154,12 +147,10 @@ TEST(Threads, AudioKeepsRunningWhileEverythingElseChanges)
     automation1.join();
     automation2.join();
     if (window.joinable()) window.join();
-    if (display != nullptr)
+    if (parent.ok())
     {
         EXPECT_GT(editorOpens.load(), 0) << "the editor never opened";
-        EXPECT_TRUE(testsupport::childWindows(display, parent).empty());
-        XDestroyWindow(display, parent);
-        XCloseDisplay(display);
+        EXPECT_TRUE(parent.children().empty());
     }
 
     EXPECT_FALSE(nonFinite.load());

@@ -150,6 +150,22 @@ void FakeInput::key(Display* display, unsigned long keysym) const
     XFlush(display);
 }
 
+void FakeInput::dragVertically(Display* display, int x, int fromY, int toY,
+                               const std::function<void(int rounds)>& serve) const
+{
+    constexpr int kStepPx = 5;
+    const int step = toY < fromY ? -kStepPx : kStepPx;
+    moveTo(display, x, fromY);
+    press(display, Button1);
+    serve(5);
+    for (int y = fromY + step; step < 0 ? y >= toY : y <= toY; y += step)
+    {
+        moveTo(display, x, y);
+        serve(2);
+    }
+    release(display, Button1);
+}
+
 int openFileDescriptors()
 {
     int count = 0;
@@ -173,6 +189,58 @@ std::vector<Window> childWindows(Display* display, Window window)
     out.assign(children, children + count);
     if (children) XFree(children);
     return out;
+}
+
+bool HostParentWindow::open(const XvfbDisplay& server, int x, int y, int width, int height)
+{
+    close();
+    if (!server.ok()) return false;
+    display_ = XOpenDisplay(server.name().c_str());
+    if (display_ == nullptr) return false;
+    x_ = x;
+    y_ = y;
+    window_ =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y,
+                            static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0, 0);
+    XMapWindow(display_, window_);
+    XSync(display_, False);
+    return true;
+}
+
+void HostParentWindow::close()
+{
+    if (display_ == nullptr) return;
+    XDestroyWindow(display_, window_);
+    XCloseDisplay(display_);
+    display_ = nullptr;
+    window_ = 0;
+}
+
+void* HostParentWindow::handle() const
+{
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window_));
+}
+
+std::vector<Window> HostParentWindow::children() const
+{
+    XSync(display_, False);
+    return childWindows(display_, window_);
+}
+
+Window HostParentWindow::onlyChild() const
+{
+    const std::vector<Window> found = children();
+    return found.size() == 1 ? found[0] : 0;
+}
+
+std::optional<WindowGeometry> windowGeometry(Display* display, Window window)
+{
+    Window root = 0;
+    WindowGeometry g;
+    unsigned depth = 0;
+    if (!XGetGeometry(display, window, &root, &g.x, &g.y, &g.width, &g.height, &g.border, &depth))
+        return std::nullopt;
+    return g;
 }
 
 unsigned long rgbAt(XImage* image, int x, int y)

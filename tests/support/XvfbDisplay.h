@@ -6,6 +6,8 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,71 @@ class XvfbDisplay
     int pid = 0;
 };
 
+// One server for all the tests of a fixture: started before the first test,
+// stopped after the last (starting Xvfb takes longer than most tests). Each
+// test still checks server->ok() and skips without one.
+template <typename Fixture> class ServerPerSuite : public Fixture
+{
+  protected:
+    static inline XvfbDisplay* server = nullptr;
+    static void SetUpTestSuite() { startServer(); }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+    // For a fixture that needs another screen than the default.
+    static void startServer(const char* screen = "800x700x24") { server = new XvfbDisplay(screen); }
+};
+
+// The window a host hands the editor: a black, mapped top-level window on a
+// connection of its own, both gone with the object. Destroy it before any
+// FakeInput used on its connection: XTest hooks the connection's closing.
+class HostParentWindow
+{
+  public:
+    HostParentWindow() = default;
+    ~HostParentWindow() { close(); }
+    HostParentWindow(const HostParentWindow&) = delete;
+    HostParentWindow& operator=(const HostParentWindow&) = delete;
+
+    // Places the window at (x, y) of the screen. False, with nothing open,
+    // when the server is missing or refuses the connection.
+    bool open(const XvfbDisplay& server, int x, int y, int width = 401, int height = 570);
+    void close();
+
+    bool ok() const { return display_ != nullptr; }
+    Display* display() const { return display_; }
+    Window window() const { return window_; }
+    // The window as an editor's open call takes it.
+    void* handle() const;
+    // Screen coordinates of a point given in the window's own.
+    int screenX(int x) const { return x_ + x; }
+    int screenY(int y) const { return y_ + y; }
+
+    // The window's children once the server has done all it was asked.
+    std::vector<Window> children() const;
+    // The editor's window: the one child, or 0 when there is none or more.
+    Window onlyChild() const;
+
+  private:
+    Display* display_ = nullptr;
+    Window window_ = 0;
+    int x_ = 0;
+    int y_ = 0;
+};
+
+// A window's place in its parent and its size, as the server has them.
+struct WindowGeometry
+{
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned border = 0;
+};
+std::optional<WindowGeometry> windowGeometry(Display* display, Window window);
+
 // XTest, loaded at run time so that no library of ours ever links it.
 class FakeInput
 {
@@ -51,6 +118,11 @@ class FakeInput
     void release(Display* display, unsigned button) const;
     void click(Display* display, int x, int y, unsigned button = Button1) const;
     void key(Display* display, unsigned long keysym) const;
+    // A left-button drag from (x, fromY) to (x, toY) in 5 px steps, as a
+    // hand moves. serve(rounds) stands for the host's idle timer between the
+    // events: 5 rounds after the press, 2 after each step.
+    void dragVertically(Display* display, int x, int fromY, int toY,
+                        const std::function<void(int rounds)>& serve) const;
 
   private:
     using Motion = int (*)(Display*, int, int, int, unsigned long);

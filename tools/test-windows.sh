@@ -45,6 +45,9 @@ for arch in x64 x86; do
         ctest --test-dir "$dir" --output-on-failure -R '^plugin_dll_exports_and_imports$' || status=1
         continue
     fi
+    # A new prefix is still being set up in the background when that first
+    # program returns; programs that open windows fail until it is done.
+    wineserver -w
     echo "== tests (Windows $arch, Wine) =="
     ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" "${ctest_args[@]}" || status=1
     wineserver -k 2>/dev/null || true

@@ -160,13 +160,13 @@ void CPresetSystemEditor::buildBar()
     }
     for (const ButtonSpec& button : kButtons)
     {
-        const StripSpec& spec = button.strip;
-        const BuildBitmap strip(spec.bitmap);
-        const CCoord height = strip.frameHeight(spec.frames);
+        const StripSpec& place = button.strip;
+        const BuildBitmap strip(place.bitmap);
+        const CCoord height = strip.frameHeight(place.frames);
         if (button.kind == ButtonKind::SaveLoad)
-            remember(new CSaveLoadButton(spec.rect, this, spec.tag, height, strip.get()));
+            remember(new CSaveLoadButton(place.rect, this, place.tag, height, strip.get()));
         else
-            remember(new CPSKickButton(spec.rect, this, spec.tag, height, strip.get(), CPoint(),
+            remember(new CPSKickButton(place.rect, this, place.tag, height, strip.get(), CPoint(),
                                        button.kind == ButtonKind::DoubleClickKick));
     }
 }

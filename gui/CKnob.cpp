@@ -158,15 +158,7 @@ int32_t CKnob::onKeyDown(VstKeyCode& keyCode)
         return -1;
     }
     if (keyCode.modifier & MODIFIER_SHIFT) step /= zoomFactor;
-    setValue(getValue() + step);
-    bounceValue();
-    if (isDirty())
-    {
-        invalid();
-        beginEdit();
-        valueChanged();
-        endEdit();
-    }
+    applyWheelStep(step);
     return 1;
 }
 

@@ -38,7 +38,9 @@ for arch in x64 x86; do
     else
         bash tools/build-windows.sh "$arch" --tests
     fi
-    [ -x "$loader" ] || loader=$(command -v wine || echo wine)
+    # Only the 64-bit side may fall back to whatever wine is on PATH: for x86
+    # that could be the 64-bit loader, which cannot run the 32-bit programs.
+    if [ ! -x "$loader" ] && [ "$arch" = x64 ]; then loader=$(command -v wine || echo wine); fi
     export WINEPREFIX="$PWD/$dir/wine-prefix"
     if ! "$loader" cmd /c exit >/dev/null 2>&1; then
         echo "== $arch: Wine cannot run $arch programs on this machine; only the DLL check runs =="

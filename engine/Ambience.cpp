@@ -12,8 +12,8 @@ namespace
 constexpr double kSecondsPerMetre = 0.0029386699579770194;
 
 constexpr int kRingMask = Ambience::kRingLength - 1;
-// A tap reads its sample and the one before it, both older than the sample
-// written in the same call.
+// A tap blends its sample with the next newer one; neither may be the
+// sample written in the same call.
 constexpr double kMaxDelaySamples = Ambience::kRingLength - 2;
 
 // Tap low-passes stay within the audible band.
@@ -146,11 +146,18 @@ void Ambience::resetRoom()
     std::fill(ringR_.begin(), ringR_.end(), 0.0);
     writeIndex_ = 0;
     tapState_.fill(0.0);
+}
+
+void Ambience::snapColour() noexcept
+{
     for (BiquadFilter* f : {&colourPeakL_, &colourPeakR_, &colourShelfL_, &colourShelfR_})
-    {
         f->jumpToTarget();
-        f->reset();
-    }
+}
+
+void Ambience::clearColourHistory(HistoryClear which) noexcept
+{
+    for (BiquadFilter* f : {&colourPeakL_, &colourPeakR_, &colourShelfL_, &colourShelfR_})
+        f->clearHistory(which);
 }
 
 Ambience::Frame Ambience::processRoom(double sendL, double sendR) noexcept
@@ -162,13 +169,14 @@ Ambience::Frame Ambience::processRoom(double sendL, double sendR) noexcept
     ringR[w] = sendR;
     wet_ = smoothTowards(wet_, wetTarget_, wetCoeff_);
 
-    // Tap k reads delayInt + delayFrac samples back: between its sample and
-    // the one before it.
+    // Tap k blends the sample delayInt back with the next newer one by the
+    // fraction: each reflection arrives up to a sample early, which is part
+    // of this room's sound.
     auto tap = [&](int k, const double* ring)
     {
         const int i = (w - delayInt_[k]) & kRingMask;
         const double f = delayFrac_[k];
-        const double x = (1.0 - f) * ring[i] + f * ring[(i - 1) & kRingMask];
+        const double x = (1.0 - f) * ring[i] + f * ring[(i + 1) & kRingMask];
         const double g = x * tapGain_[k];
         tapState_[k] = onePoleLowPass(tapState_[k], g, tapCoeff_[k]);
         return tapState_[k];

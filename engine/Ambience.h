@@ -101,9 +101,12 @@ class Ambience
 
     // Tap delays, gains and low-pass coefficients from the settings.
     void setupRoom();
-    // Wet snapped to its target, setupRoom, rings, tap states and colour
-    // filters cleared.
+    // Wet snapped to its target, setupRoom, rings and tap states cleared.
+    // The colour filters are the engine's to snap and keep their histories.
     void resetRoom();
+    // The colour filters jump to their designs.
+    void snapColour() noexcept;
+    void clearColourHistory(HistoryClear which) noexcept;
 
     // Once per internal sample: the reflections of the room send, times wet.
     Frame processRoom(double sendL, double sendR) noexcept;

@@ -52,7 +52,7 @@ void Amplifier::snapToTargets() noexcept
     postDriveGain_ = postDriveGainTarget_;
 }
 
-void Amplifier::clearDcState() noexcept
+void Amplifier::clearDcState(HistoryClear which) noexcept
 {
-    dcState_ = 0.0;
+    if (which == HistoryClear::All || !std::isfinite(dcState_)) dcState_ = 0.0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HistoryClear.h"
 #include "OnePole.h"
 
 #include <cmath>
@@ -34,8 +35,9 @@ class Amplifier
 
     // Every smoothed value jumps to its target.
     void snapToTargets() noexcept;
-    // Clears the tube stage's DC tracker.
-    void clearDcState() noexcept;
+    // Clears the tube stage's DC tracker (always, or only when it is not
+    // finite: a full reset keeps it, the suspend preparation clears it).
+    void clearDcState(HistoryClear which) noexcept;
 
     // One smoothing step of the three levels; once per host sample, before
     // monoInput and amplify.

@@ -165,6 +165,13 @@ void BiquadFilter::reset() noexcept
     x1_ = x2_ = y1_ = y2_ = 0.0;
 }
 
+void BiquadFilter::clearHistory(HistoryClear which) noexcept
+{
+    const bool finite =
+        std::isfinite(x1_) && std::isfinite(x2_) && std::isfinite(y1_) && std::isfinite(y2_);
+    if (which == HistoryClear::All || !finite) reset();
+}
+
 void BiquadFilter::applySaturation() noexcept
 {
     if (saturationAmount_ > 0.0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HistoryClear.h"
 #include "OnePole.h"
 #include "SampleRate.h"
 
@@ -92,6 +93,9 @@ class BiquadFilter
     void jumpToTarget() noexcept;
     // Clears the history, keeps the design and the glide.
     void reset() noexcept;
+    // Clears the history when `which` is All, or when it holds a value that
+    // is not finite (a NaN or Inf would otherwise ring forever).
+    void clearHistory(HistoryClear which) noexcept;
 
     // Gliding filter. Off: x unchanged. Disabled with no glide left: history
     // cleared and x returned.

@@ -244,19 +244,20 @@ void DrumRotor::resetState() noexcept
     staticSplitState_ = 0.0;
     lowOutput_ = 0.0;
     ring_.clear();
-    // A reset also forgets the few samples each section still remembers.
     for (BiquadFilter& f : colourFilters_)
-    {
         f.jumpToTarget();
-        f.reset();
-    }
     for (BiquadFilter& f : body_)
-    {
         f.jumpToTarget();
-        f.reset();
-    }
     bodyCascade_.clear();
     restartNoise();
+}
+
+void DrumRotor::clearFilterHistory(HistoryClear which) noexcept
+{
+    for (BiquadFilter& f : colourFilters_)
+        f.clearHistory(which);
+    for (BiquadFilter& f : body_)
+        f.clearHistory(which);
 }
 
 void DrumRotor::restartNoise() noexcept

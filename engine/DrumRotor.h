@@ -83,7 +83,11 @@ class DrumRotor
     // ---- Heavy work (inside the engine's update fade) ----
     void updateGeometry() noexcept;
     void rebuildFilters() noexcept;
+    // Rings, low-pass and splitter states and the cascade silenced, filters
+    // at their targets (their histories go on), noise player restarted.
     void resetState() noexcept;
+    // Colour and body filter histories.
+    void clearFilterHistory(HistoryClear which) noexcept;
 
     // One rotor sample: the main drum output. The full model also leaves the
     // static ray's low band in lowOutput().

@@ -37,10 +37,10 @@ void Equaliser::jumpToTarget() noexcept
         f->jumpToTarget();
 }
 
-void Equaliser::reset() noexcept
+void Equaliser::clearHistory(HistoryClear which) noexcept
 {
     for (BiquadFilter* f : {&presence_, &loMid_, &topShelf_, &bottom_})
-        f->reset();
+        f->clearHistory(which);
 }
 
 void Equaliser::setPresence(double gainDb, double q) noexcept

@@ -25,8 +25,8 @@ class Equaliser
     void setGliding(bool gliding) noexcept;
     // Ends any glide at once.
     void jumpToTarget() noexcept;
-    // Clears the band histories.
-    void reset() noexcept;
+    // Clears the band histories (all, or only those that are not finite).
+    void clearHistory(HistoryClear which) noexcept;
 
     // Q of the Presence and LoMid bands: narrower for a cut than for a boost.
     static double bandQ(double gainDb) noexcept { return gainDb <= 0.0 ? 1.0 : 0.7; }

@@ -343,23 +343,27 @@ void HornRotor::resetState() noexcept
     staticState_ = 0.0;
     ring_.clear();
     std::fill(zRing_.begin(), zRing_.end(), 0.0);
-    // A reset also forgets the few samples each section still remembers, so
-    // nothing of the old signal rings out afterwards.
     for (int j = 0; j < kRays; ++j)
     {
         angleFilters_[j].jumpToTarget();
-        angleFilters_[j].reset();
         reflectionFilters_[j].jumpToTarget();
-        reflectionFilters_[j].reset();
     }
     for (BiquadFilter& f : body_)
-    {
         f.jumpToTarget();
-        f.reset();
-    }
     for (MultiFilter& c : bodyCascades_)
         c.clear();
     restartNoise();
+}
+
+void HornRotor::clearFilterHistory(HistoryClear which) noexcept
+{
+    for (int j = 0; j < kRays; ++j)
+    {
+        angleFilters_[j].clearHistory(which);
+        reflectionFilters_[j].clearHistory(which);
+    }
+    for (BiquadFilter& f : body_)
+        f.clearHistory(which);
 }
 
 void HornRotor::restartNoise() noexcept

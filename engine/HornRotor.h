@@ -107,9 +107,11 @@ class HornRotor
     // their start values, the body cascades reloaded and cleared, ray
     // low-passes cleared, the noise player to the rate and distance.
     void rebuildFilters() noexcept;
-    // Silence every ring and state, filters at their targets, noise player
-    // restarted.
+    // Silence every ring, ray state and cascade, filters at their targets
+    // (their histories go on), noise player restarted.
     void resetState() noexcept;
+    // Angle, reflection and body filter histories.
+    void clearFilterHistory(HistoryClear which) noexcept;
 
     // One rotor sample.
     double process(double x) noexcept

@@ -86,6 +86,10 @@ void RateConverter::clear() noexcept
     interpRingL_.fill(0.0f);
     interpRingR_.fill(0.0f);
     index_ = kRingMask;
-    lowPassL_.reset();
-    lowPassR_.reset();
+}
+
+void RateConverter::clearFilterHistory(HistoryClear which) noexcept
+{
+    lowPassL_.clearHistory(which);
+    lowPassR_.clearHistory(which);
 }

@@ -55,8 +55,10 @@ class RateConverter
     // Output low-passes: the host rate first, so that the cutoff (just above
     // the internal Nyquist band) is not limited by a previous, lower rate.
     void prepareOutputFilters() noexcept;
-    // Clears the FIR histories (index back to its start) and the low-passes.
+    // Clears the FIR histories (index back to its start); the output
+    // low-passes keep theirs.
     void clear() noexcept;
+    void clearFilterHistory(HistoryClear which) noexcept;
 
     // Pushes one host sample; when the rotor section runs on this sample
     // (every factor-th one) returns true and the band-limited value in `out`.

@@ -263,8 +263,9 @@ struct RotaryEngine::Dsp
             build(bankBSources[i], kHornBankB[i]);
         drumShelf = BiquadFilter(kFallbackSampleRateHz, FilterType::LowShelf, 250.0, 0.5, 6.0);
         drumShelf.setEnabled(true);
+        // The port resonance saturates symmetrically: a bias here would turn
+        // into a constant offset at the resonator's output.
         portFilter = BiquadFilter(kFallbackSampleRateHz, FilterType::BandPass, 70.0, 9.0, 0.0);
-        portFilter.setSaturationBias(kBankSaturationBias);
         portFilter.setEnabled(true);
         for (BiquadFilter* f : {&micHpf1, &micHpf2})
         {
@@ -453,6 +454,12 @@ void RotaryEngine::resume() noexcept
 void RotaryEngine::requestUpdate(std::uint32_t flags) noexcept
 {
     raise(flags & kAllHeavy);
+}
+
+void RotaryEngine::requestRecovery() noexcept
+{
+    recoverPending_.store(true, kRelaxed);
+    raise(kResetPending);
 }
 
 // ---- setters ----
@@ -1100,13 +1107,8 @@ void RotaryEngine::serveUpdateItem() noexcept
         take(kResetCovers);
         fullReset();
         applySetup(s.setupPosition.load(kRelaxed));
-        Ambience& room = dsp_->room;
-        room.setRoomSize(s.roomSize.load(kRelaxed));
-        room.setVirtualSize(s.virtualRoomSize.load(kRelaxed));
-        room.setLrDelay(s.roomLrDelay.load(kRelaxed));
-        room.setMainCutoff(s.roomMainCutoff.load(kRelaxed));
-        room.setCrossCutoff(s.roomCrossCutoff.load(kRelaxed));
-        room.setupRoom();
+        applyRoomSettings();
+        dsp_->room.setupRoom();
         // Clear what applySetup raised (the geometry below covers it), so a
         // resume fades once, not twice. A change arriving after this point
         // keeps its flag and gets its own update.
@@ -1126,13 +1128,8 @@ void RotaryEngine::serveUpdateItem() noexcept
         if (t & kSetupPending) applySetup(s.setupPosition.load(kRelaxed));
         if (t & kRoomPending)
         {
-            Ambience& room = dsp_->room;
-            room.setRoomSize(s.roomSize.load(kRelaxed));
-            room.setVirtualSize(s.virtualRoomSize.load(kRelaxed));
-            room.setLrDelay(s.roomLrDelay.load(kRelaxed));
-            room.setMainCutoff(s.roomMainCutoff.load(kRelaxed));
-            room.setCrossCutoff(s.roomCrossCutoff.load(kRelaxed));
-            room.setupRoom();
+            applyRoomSettings();
+            dsp_->room.setupRoom();
         }
         return;
     }
@@ -1165,6 +1162,17 @@ void RotaryEngine::serveUpdateItem() noexcept
     }
     fadeTarget_ = 0.0;
     fadeState_ = 3;
+}
+
+void RotaryEngine::applyRoomSettings() noexcept
+{
+    const Settings& s = *settings_;
+    Ambience& room = dsp_->room;
+    room.setRoomSize(s.roomSize.load(kRelaxed));
+    room.setVirtualSize(s.virtualRoomSize.load(kRelaxed));
+    room.setLrDelay(s.roomLrDelay.load(kRelaxed));
+    room.setMainCutoff(s.roomMainCutoff.load(kRelaxed));
+    room.setCrossCutoff(s.roomCrossCutoff.load(kRelaxed));
 }
 
 void RotaryEngine::applyHornGeometry(int which) noexcept
@@ -1267,7 +1275,7 @@ void RotaryEngine::prepareRatesOnSuspend() noexcept
     d.forEachCoreFilter([](BiquadFilter& f) { f.setSnap(true); });
     d.clearCrossRings();
     d.clearBanks();
-    d.amp.clearDcState();
+    d.amp.clearDcState(HistoryClear::All);
     d.rates.clear();
 }
 
@@ -1280,21 +1288,33 @@ void RotaryEngine::resetEngine() noexcept
     d.dryL = d.dryR = 0.0;
     d.lpD = 0.0;
     d.rates.prepareOutputFilters();
-    // Snap every filter to its design and clear its history: this only runs
-    // behind the fade, and it is what clears a state a numeric accident left
-    // behind.
+    // Every filter snaps to its design; the histories go on (the port and
+    // the equaliser would otherwise restart from silence at every fade-in),
+    // except a value that is not finite.
     d.eq.setGliding(false);
     d.eq.jumpToTarget();
-    d.eq.reset();
     d.forEachCoreFilter(
         [](BiquadFilter& f)
         {
             f.setSnap(true);
             f.jumpToTarget();
-            f.reset();
         });
+    d.room.snapColour();
     d.forEachHorn([](HornRotor& h) { h.resetState(); });
     d.forEachDrum([](DrumRotor& r) { r.resetState(); });
+    clearFilterHistories(HistoryClear::NonFinite);
+}
+
+void RotaryEngine::clearFilterHistories(HistoryClear which) noexcept
+{
+    Dsp& d = *dsp_;
+    d.eq.clearHistory(which);
+    d.forEachCoreFilter([which](BiquadFilter& f) { f.clearHistory(which); });
+    d.room.clearColourHistory(which);
+    d.rates.clearFilterHistory(which);
+    d.forEachHorn([which](HornRotor& h) { h.clearFilterHistory(which); });
+    d.forEachDrum([which](DrumRotor& r) { r.clearFilterHistory(which); });
+    d.amp.clearDcState(which);
 }
 
 void RotaryEngine::prepareFilters() noexcept
@@ -1345,9 +1365,11 @@ void RotaryEngine::fullReset() noexcept
     refreshTargets();
     d.value = d.target;
     d.amp.snapToTargets();
-    d.amp.clearDcState();
+    // After an overflow nothing of the old state may survive.
+    if (recoverPending_.exchange(false, kRelaxed)) clearFilterHistories(HistoryClear::All);
 
     d.clearCrossRings();
+    applyRoomSettings();
     d.room.resetRoom();
     d.rates.clear();
     if (host_ != nullptr) host_->onFullReset();
@@ -1393,7 +1415,7 @@ EngineFrame RotaryEngine::processFrame(double inL, double inR) noexcept
     const EngineFrame y = processSample(inL, inR);
     if (std::isfinite(y.left) && std::isfinite(y.right)) return y;
     // Something overflowed: play the input and rebuild the engine behind the fade.
-    raise(kResetPending);
+    requestRecovery();
     return {inL, inR};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/HistoryClear.h"
 #include "engine/SetupPresets.h"
 
 #include <atomic>
@@ -130,6 +131,10 @@ class RotaryEngine
     void resume() noexcept;
     // Raise update flags (UpdateFlag bits); the fade starts at the next block.
     void requestUpdate(std::uint32_t flags) noexcept;
+    // Audio thread: the output left its range. A full reset behind the fade
+    // that also clears every filter history (a finite but huge state would
+    // overflow again).
+    void requestRecovery() noexcept;
 
     // ---- Amplifier and equaliser (any thread) ----
 
@@ -318,6 +323,8 @@ class RotaryEngine
     void applyFilterSettings() noexcept;
     void applyEqSettings() noexcept;
     void applySaturation() noexcept;
+    void applyRoomSettings() noexcept;
+    void clearFilterHistories(HistoryClear which) noexcept;
     EngineFrame processSample(double inL, double inR) noexcept;
     EngineFrame rotarySection(double a) noexcept;
 
@@ -334,6 +341,7 @@ class RotaryEngine
     std::atomic<float> modIndicatorOut_{0.0f};
     std::atomic<double> hornPhaseOut_{0.0};
     std::atomic<double> drumPhaseOut_{0.0};
+    std::atomic<bool> recoverPending_{false};
 
     // Audio thread only.
     int fadeState_ = 0;

@@ -6,6 +6,7 @@
 
 #include "engine/RotaryEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -52,57 +53,75 @@ inline double followTarget(double value, double target, double coeff) noexcept
 }
 } // namespace block_detail
 
+// The engine's block-start work (cheap settings, one update item) runs at
+// least every kMaxSubBlockFrames frames: a longer host block is processed as
+// consecutive sub-blocks, so the host's block size never changes the sound
+// (a 65536-frame block would otherwise hold the start-up fade for seconds).
+inline constexpr int kMaxSubBlockFrames = 512;
+
+// One sub-block: block-start work, frames, end-of-block test.
+template <typename Sample>
+void processSubBlock(RotaryEngine& engine, BypassBlend& bypass, double bypassTarget,
+                     const BlockChannels<Sample>& ch, int first, int frames) noexcept
+{
+    using block_detail::finiteOrZero;
+    using block_detail::fits;
+
+    engine.beginBlock();
+    // Computed by the engine's full reset at the host rate.
+    const double coeff = engine.fadeCoefficient();
+    double mix = bypass.mix;
+    for (int i = first; i < first + frames; ++i)
+    {
+        mix = block_detail::followTarget(mix, bypassTarget, coeff);
+        // Both inputs are read before either output is written: the host
+        // may process in place.
+        const double xL = finiteOrZero(static_cast<double>(ch.inL[i]));
+        const double xR = finiteOrZero(static_cast<double>(ch.inR[i]));
+        EngineFrame y = engine.processFrame(xL, xR);
+        bool good = true;
+        if constexpr (std::is_same_v<Sample, float>)
+        {
+            // The 32-bit entry blends the engine output as its own
+            // sample type gives it.
+            good = fits<Sample>(y.left) && fits<Sample>(y.right);
+            y.left = good ? static_cast<float>(y.left) : 0.0;
+            y.right = good ? static_cast<float>(y.right) : 0.0;
+        }
+        const double blendR = (1.0 - mix) * y.right + mix * xR;
+        const double blendL = (1.0 - mix) * y.left + mix * xL;
+        good = good && fits<Sample>(blendR) && fits<Sample>(blendL);
+        if (!good)
+        {
+            // Only a result beyond the sample type's range gets here (the
+            // engine already answers a non-finite frame with the dry
+            // input). Play the input and rebuild behind the fade.
+            engine.requestRecovery();
+        }
+        const Sample outR = static_cast<Sample>(good ? blendR : xR);
+        const Sample outL = static_cast<Sample>(good ? blendL : xL);
+        ch.outR[i] = outR;
+        ch.outL[i] = outL;
+    }
+    bypass.mix = mix;
+    engine.endBlock();
+}
+
 // channels null: the 0-frame work only (block start and end), no audio
-// touched. bypassTarget is 0 or 1, read once per block, so a change made
+// touched. bypassTarget is 0 or 1, read once per host block, so a change made
 // during the block counts from the next one.
 template <typename Sample>
 void processBlock(RotaryEngine& engine, BypassBlend& bypass, double bypassTarget,
                   const BlockChannels<Sample>* channels, int frames) noexcept
 {
     static_assert(std::is_floating_point_v<Sample>);
-    using block_detail::finiteOrZero;
-    using block_detail::fits;
-
-    engine.beginBlock();
-    if (channels != nullptr && frames > 0)
+    if (channels == nullptr || frames <= 0)
     {
-        const BlockChannels<Sample> ch = *channels;
-        // Computed by the engine's full reset at the host rate.
-        const double coeff = engine.fadeCoefficient();
-        double mix = bypass.mix;
-        for (int i = 0; i < frames; ++i)
-        {
-            mix = block_detail::followTarget(mix, bypassTarget, coeff);
-            // Both inputs are read before either output is written: the host
-            // may process in place.
-            const double xL = finiteOrZero(static_cast<double>(ch.inL[i]));
-            const double xR = finiteOrZero(static_cast<double>(ch.inR[i]));
-            EngineFrame y = engine.processFrame(xL, xR);
-            bool good = true;
-            if constexpr (std::is_same_v<Sample, float>)
-            {
-                // The 32-bit entry blends the engine output as its own
-                // sample type gives it.
-                good = fits<Sample>(y.left) && fits<Sample>(y.right);
-                y.left = good ? static_cast<float>(y.left) : 0.0;
-                y.right = good ? static_cast<float>(y.right) : 0.0;
-            }
-            const double blendR = (1.0 - mix) * y.right + mix * xR;
-            const double blendL = (1.0 - mix) * y.left + mix * xL;
-            good = good && fits<Sample>(blendR) && fits<Sample>(blendL);
-            if (!good)
-            {
-                // Only a result beyond the sample type's range gets here (the
-                // engine already answers a non-finite frame with the dry
-                // input). Play the input and rebuild behind the fade.
-                engine.requestUpdate(kResetPending);
-            }
-            const Sample outR = static_cast<Sample>(good ? blendR : xR);
-            const Sample outL = static_cast<Sample>(good ? blendL : xL);
-            ch.outR[i] = outR;
-            ch.outL[i] = outL;
-        }
-        bypass.mix = mix;
+        engine.beginBlock();
+        engine.endBlock();
+        return;
     }
-    engine.endBlock();
+    for (int first = 0; first < frames; first += kMaxSubBlockFrames)
+        processSubBlock(engine, bypass, bypassTarget, *channels, first,
+                        std::min(kMaxSubBlockFrames, frames - first));
 }

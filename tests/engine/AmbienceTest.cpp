@@ -148,11 +148,14 @@ TEST(Ambience, TapLowPassesFollowTheMainCutoff)
     }
 }
 
-// Impulse response of each channel: a sum of one-pole tails, tap k starting
-// at its delay. Its sum is wet·Σ gains (the one-poles and the interpolation
-// pass DC unchanged), it starts at the first tap's whole sample, and its
-// centroid is Σ g·(delay + p/(1 - p)) / Σ g (the one-pole's impulse response
-// (1 - p)·p^n has centroid p/(1 - p)): this pins every fractional delay.
+// Impulse response of each channel: a sum of one-pole tails. A tap blends
+// its whole-sample delay n with the next newer sample by the fraction f, so
+// its reflection arrives at n - f, one sample before n at the earliest. The
+// response's sum is wet·Σ gains (the one-poles and the interpolation pass DC
+// unchanged), it starts one sample before the first tap's whole sample, and
+// its centroid is Σ g·(n - f + p/(1 - p)) / Σ g (the one-pole's impulse
+// response (1 - p)·p^n has centroid p/(1 - p)): this pins every fractional
+// delay and the direction of the interpolation.
 TEST(Ambience, ImpulseResponseMatchesTheTaps)
 {
     for (double rate : {44100.0, 48000.0})
@@ -180,8 +183,10 @@ TEST(Ambience, ImpulseResponseMatchesTheTaps)
                 const int tap = 12 * channel + k;
                 const double g = room.tapGain(tap);
                 const double p = room.tapCoefficient(tap);
+                const double delay = room.tapDelaySamples(tap);
+                const double whole = std::floor(delay);
                 gains += g;
-                moment += g * (room.tapDelaySamples(tap) + p / (1.0 - p));
+                moment += g * (whole - (delay - whole) + p / (1.0 - p));
             }
             double sum = 0.0, weighted = 0.0;
             int first = -1;
@@ -193,7 +198,7 @@ TEST(Ambience, ImpulseResponseMatchesTheTaps)
             }
             EXPECT_NEAR(sum, scale * gains, 1e-9);
             EXPECT_NEAR(weighted / sum, moment / gains, 1e-6);
-            EXPECT_EQ(first, static_cast<int>(room.tapDelaySamples(12 * channel)));
+            EXPECT_EQ(first, static_cast<int>(room.tapDelaySamples(12 * channel)) - 1);
         }
     }
 }

@@ -557,3 +557,36 @@ TEST(BiquadFilter, SilenceAfterLoudInputDecaysWithoutDenormals)
             EXPECT_LT(tail, 1e-20);
         }
 }
+
+// A reset keeps a filter's history unless a value in it is not finite; the
+// recovery after an overflow clears it whatever it holds.
+TEST(BiquadFilter, ClearHistoryKeepsFiniteStateUnlessAllIsAsked)
+{
+    struct Row
+    {
+        double input;
+        HistoryClear which;
+        bool cleared;
+    };
+    const Row rows[] = {
+        {0.5, HistoryClear::NonFinite, false},
+        {1e300, HistoryClear::NonFinite, false},
+        {std::nan(""), HistoryClear::NonFinite, true},
+        {INFINITY, HistoryClear::NonFinite, true},
+        {0.5, HistoryClear::All, true},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.input);
+        BiquadFilter f(44100.0, FilterType::LowPass2, 1000.0, 0.7, 0.0);
+        f.setEnabled(true);
+        f.process(r.input);
+        f.clearHistory(r.which);
+        // The next output tells whether the first input is still remembered.
+        const double next = f.process(0.0);
+        if (r.cleared)
+            EXPECT_EQ(next, 0.0);
+        else
+            EXPECT_NE(next, 0.0);
+    }
+}

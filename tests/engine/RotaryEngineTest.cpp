@@ -446,6 +446,48 @@ TEST(UpdateMachine, SuspendThenResumeRunPreparationThenResetBehindTheFade)
     EXPECT_EQ(e->fadeState(), 3);
 }
 
+// A full reset clears rings, ray states and the bank cascades, but the
+// filters it snaps keep their histories. With only the bass-reflex port
+// heard (horn path, drum rays and the other cross paths silent), the tube's
+// DC tracker, the equaliser and the port (70 Hz, Q 9: a 41 ms decay) carry
+// on through a resume, so once the fade is back at 0 the output is the one
+// of an engine that never stopped. A port restarted from silence would still
+// be 18 % short of its level there.
+TEST(UpdateMachine, AResumeKeepsTheFilterHistoriesItDoesNotList)
+{
+    constexpr double kRate = 44100.0;
+    const auto portOnly = [](RotaryEngine& e)
+    {
+        e.setHornGain(0.0);
+        e.setDrumToHornGain(0.0);
+        e.setHornToDrumGain(0.0);
+        e.setPortToHornGain(0.0);
+        for (int r = 0; r < static_cast<int>(DrumRay::kCount); ++r)
+            e.setDrumRayGain(static_cast<DrumRay>(r), 0.0);
+        e.setEqBottom(6.0);
+    };
+    const Stereo in = sine(kRate, 70.0, 1.0, 0.3);
+    auto reference = makeEngine(kRate, 1, nullptr, portOnly);
+    const Stereo expected = process(*reference, in, 512);
+
+    auto e = makeEngine(kRate, 1, nullptr, portOnly);
+    Stereo out(in.size());
+    std::size_t idleFrom = 0;
+    for (std::size_t start = 0; start < in.size(); start += 512)
+    {
+        if (start == 512 * 40) e->resume();
+        const int n = static_cast<int>(std::min<std::size_t>(512, in.size() - start));
+        processBlock(*e, &in.left[start], &in.right[start], &out.left[start], &out.right[start], n);
+        if (start > 512 * 40 && idleFrom == 0 && e->fadeState() == 0) idleFrom = start + 512;
+    }
+    ASSERT_GT(idleFrom, 0u);
+    ASSERT_LT(idleFrom + 4096, in.size());
+    Stereo difference(in.size() - idleFrom);
+    for (std::size_t i = idleFrom; i < in.size(); ++i)
+        difference.left[i - idleFrom] = out.left[i] - expected.left[i];
+    EXPECT_LT(rms(difference.left), 1e-9 * rms(expected.left, idleFrom));
+}
+
 TEST(UpdateMachine, RequestDuringFadeBackReversesItFromTheCurrentLevel)
 {
     auto e = makeEngine(44100, 1);

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -122,6 +123,50 @@ TEST(BlockProcessing, CallsWithoutAudioStillServeOneUpdateItemEach)
             ASSERT_EQ(sentinelL[i], kSentinel) << i;
             ASSERT_EQ(sentinelR[i], kSentinel) << i;
         }
+    }
+}
+
+// A host's block size must not change the sound: the start-up fade and a
+// Setup change, rendered in host blocks of 512, 4096 and 65536 frames (the
+// change arriving before the block that starts at frame 65536 in each), give
+// the same output in both sample types.
+TEST(BlockProcessing, TheHostBlockSizeDoesNotChangeTheOutput)
+{
+    constexpr int kFrames = 3 * 65536;
+    constexpr int kSetupChangeFrame = 65536;
+    const auto render = [](int block, auto sample)
+    {
+        using Sample = decltype(sample);
+        std::vector<Sample> inL(kFrames), inR(kFrames), outL(kFrames), outR(kFrames);
+        for (int i = 0; i < kFrames; ++i)
+        {
+            inL[i] = static_cast<Sample>(0.25 * std::sin(2.0 * M_PI * 220.0 * i / kRateHz));
+            inR[i] = static_cast<Sample>(0.25 * std::sin(2.0 * M_PI * 331.0 * i / kRateHz));
+        }
+        RotaryEffect effect(nullptr);
+        effect.setSampleRate(static_cast<float>(kRateHz));
+        effect.setBlockSize(block);
+        effect.resume();
+        for (int at = 0; at < kFrames; at += block)
+        {
+            if (at == kSetupChangeFrame) effect.setParameter(kSetup, 0.6f);
+            Sample* in[2] = {inL.data() + at, inR.data() + at};
+            Sample* out[2] = {outL.data() + at, outR.data() + at};
+            if constexpr (std::is_same_v<Sample, float>)
+                effect.processReplacing(in, out, block);
+            else
+                effect.processDoubleReplacing(in, out, block);
+        }
+        outL.insert(outL.end(), outR.begin(), outR.end());
+        return outL;
+    };
+    const auto reference = render(512, 0.0);
+    const auto referenceFloat = render(512, 0.0f);
+    for (int block : {4096, 65536})
+    {
+        SCOPED_TRACE(block);
+        EXPECT_TRUE(render(block, 0.0) == reference);
+        EXPECT_TRUE(render(block, 0.0f) == referenceFloat);
     }
 }
 

@@ -37,8 +37,12 @@
 //   switchClick: a snap and a weaker rebound 17 ms later, each a short noise
 //     burst ringing three damped resonances (plastic and metal), decaying to
 //     silence over the last 8 ms.
-// Levels: rotation tables about -30 dBFS RMS, motor loops about -34 dBFS RMS,
-// the click peaks at -6 dBFS.
+// Levels: the material's balance is set by rotation tables 4 dB above the
+// motor loops and a click peaking 24 dB above the rotation RMS; the whole set
+// then sits kVoicing below that (rotation about -43 dBFS RMS, loops about
+// -47 dBFS RMS, click peak about -19 dBFS), so that at the default mechanical
+// level the noise is heard in quiet passages, not over the music (about
+// -50 LUFS at Tremolo on silence).
 
 #include "engine/MotorNoiseTables.h"
 
@@ -54,6 +58,11 @@ namespace
 {
 constexpr double kRateHz = kNoiseTableRateHz;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
+// -13 dB on every table: 10^(-13/20).
+constexpr double kVoicing = 0.22387211385683396;
+constexpr double kRotationRms = 0.03 * kVoicing;
+constexpr double kMotorLoopRms = 0.02 * kVoicing;
+constexpr double kClickPeak = 0.5 * kVoicing;
 
 using Signal = std::vector<double>;
 
@@ -326,7 +335,6 @@ Signal clickTable()
     };
     constexpr Impact kImpacts[] = {{0.0, 1.0}, {0.017, 0.35}};
     constexpr double kFadeSec = 0.008;
-    constexpr double kPeak = 0.5;
 
     Random random(0xC11C);
     const std::size_t length = kSwitchClickLength;
@@ -353,7 +361,7 @@ Signal clickTable()
     double peak = 0.0;
     for (double x : out)
         peak = std::max(peak, std::fabs(x));
-    scaleTo(out, kPeak / peak);
+    scaleTo(out, kClickPeak / peak);
     return out;
 }
 
@@ -412,7 +420,7 @@ int main(int argc, char** argv)
                                                .sharpness = 3.0,
                                                .floorLevel = 0.3,
                                                .strengthSpread = 0.15,
-                                               .rmsTarget = 0.03,
+                                               .rmsTarget = kRotationRms,
                                                .seed = 0x4A11});
     const Signal drumRotation = rotationTable({.length = kDrumRotationLength,
                                                .revolutions = kDrumRotationRevolutions,
@@ -423,7 +431,7 @@ int main(int argc, char** argv)
                                                .sharpness = 1.5,
                                                .floorLevel = 0.4,
                                                .strengthSpread = 0.12,
-                                               .rmsTarget = 0.03,
+                                               .rmsTarget = kRotationRms,
                                                .seed = 0xD2A1});
     const MotorRecipe hornMotor{.length = kHornLoopLength,
                                 .swells = 1,
@@ -437,7 +445,7 @@ int main(int argc, char** argv)
                                 .bearingHighHz = 3500.0,
                                 .bearingLevel = 0.35,
                                 .swellDepth = 0.3,
-                                .rmsTarget = 0.02,
+                                .rmsTarget = kMotorLoopRms,
                                 .seed = 0x1EF7};
     MotorRecipe hornMotorRight = hornMotor;
     hornMotorRight.seed = 0x2167;
@@ -453,7 +461,7 @@ int main(int argc, char** argv)
                                 .bearingHighHz = 2500.0,
                                 .bearingLevel = 0.3,
                                 .swellDepth = 0.4,
-                                .rmsTarget = 0.02,
+                                .rmsTarget = kMotorLoopRms,
                                 .seed = 0xD4E1};
     const Signal hornLoopLeft = motorTable(hornMotor);
     const Signal hornLoopRight = motorTable(hornMotorRight);

@@ -17,47 +17,6 @@ struct RoomTapTable
 };
 extern const RoomTapTable kRoomTaps;
 
-// The five "Size" positions: the normalised values written to "Early Refl.
-// Room Size" and "Early Refl. Virtual Room Size", and the factors they give.
-struct RoomSizePreset
-{
-    float roomSizeValue;
-    float virtualSizeValue;
-    double roomSize;
-    double virtualSize;
-};
-inline constexpr int kRoomSizeCount = 5;
-extern const std::array<RoomSizePreset, kRoomSizeCount> kRoomSizePresets;
-
-// Engine values of the room settings from their normalised values v (0..1).
-inline double roomSizeFromValue(double v)
-{
-    return std::exp(3.58352 * v) * 0.1 + 0.4;
-}
-inline double virtualRoomSizeFromValue(double v)
-{
-    return std::exp(2.77259 * v) * 0.25;
-}
-inline double roomLrDelayFromValue(double v)
-{
-    return std::exp(2.30259 * v) * 0.15;
-}
-inline double roomMainCutoffFromValue(double v)
-{
-    return std::pow(100.0, v) * 200.0;
-}
-// "Amount": the level curve times -30 dB.
-inline double roomWetFromValue(double v)
-{
-    return (std::exp(2.185 * v) * 0.5048 - 0.5048) * 0.0316227766;
-}
-// "Size" position 1..5 from its normalised value.
-inline int roomSizePosition(double v)
-{
-    const int n = static_cast<int>(v * (kRoomSizeCount - 1) + 0.5) + 1;
-    return n < 1 ? 1 : (n > kRoomSizeCount ? kRoomSizeCount : n);
-}
-
 // The room around the cabinet: twelve early reflections per channel, each a
 // delayed, attenuated and low-passed copy of the microphone mix, then a
 // colour pair (peak and low shelf). Runs at the internal (rotor) rate.

@@ -9,12 +9,3 @@ const RoomTapTable kRoomTaps{
     {0.93, 0.91, 0.8, 0.7, 0.7, 0.65, 0.6, 0.55, 0.5, 0.35, 0, 0},
     {0.97, 0.9, 0.8, 0.7, 0.7, 0.65, 0.6, 0.55, 0.5, 0.35, 0, 0},
 };
-
-// "Size" positions 1..5: the two room values written and the factors they give.
-const std::array<RoomSizePreset, kRoomSizeCount> kRoomSizePresets{{
-    {0.193426f, 0.371357f, 0.6, 0.7},
-    {0.306573f, 0.441384f, 0.7, 0.85},
-    {0.386852f, 0.5f, 0.8, 1.0},
-    {0.449122f, 0.462f, 0.9, 0.9},
-    {0.5f, 0.419518f, 1.0, 0.8},
-}};

@@ -74,9 +74,6 @@ class DrumRotor
     void setNoiseLevel(double level) noexcept; // from "Mech" and "Drum Sample Volume"
     // The drum body compresses inside its recursion for any amount above 0.
     void setFilterSaturation(double amount) noexcept;
-    // Stored only: they do not change the sound.
-    void setLpfCutLow(double hz) noexcept { lpfCutLowHz_ = hz; }
-    void setLpfCutHigh(double hz) noexcept { lpfCutHighHz_ = hz; }
     DrumRayGains& rayGains() noexcept { return gains_; }
     const DrumRayGains& rayGains() const noexcept { return gains_; }
 
@@ -109,8 +106,6 @@ class DrumRotor
     double micDistance() const noexcept { return micDistanceM_; }
     double flip() const noexcept { return flip_; }
     double splitterFrequency() const noexcept { return splitterHz_; }
-    double lpfCutLow() const noexcept { return lpfCutLowHz_; }
-    double lpfCutHigh() const noexcept { return lpfCutHighHz_; }
     MotorNoise* noisePlayer() noexcept { return noise_ ? &*noise_ : nullptr; }
 
     // Delay (samples) and level ray j used for the last processed sample.
@@ -176,8 +171,6 @@ class DrumRotor
     double splitterHz_ = 0.0;
     double noiseLevel_ = 0.0;
     double flip_ = 0.0;
-    double lpfCutLowHz_ = 0.0;
-    double lpfCutHighHz_ = 0.0;
     DrumRayGains gains_;
 
     // Derived

@@ -235,13 +235,6 @@ void HornRotor::setAmplitudeFloor(double level) noexcept
     amplitudeFloor_ = finiteOr(level, amplitudeFloor_);
 }
 
-void HornRotor::setFilterSaturation(double) noexcept
-{
-    for (BiquadFilter& f : body_)
-        f.setSaturation(0.0);
-    loadBody();
-}
-
 // ---- Heavy work ----
 
 void HornRotor::updateGeometry() noexcept

@@ -90,12 +90,6 @@ class HornRotor
     void setStaticFilterCutoff(double hz) noexcept;
     void setNoiseLevel(double level) noexcept;     // from "Mech"
     void setAmplitudeFloor(double level) noexcept; // "Horn Amplitude Clip"
-    // The horn's own body never saturates: this keeps its sections linear and
-    // reloads them (the setting acts on the engine's pre-horn banks).
-    void setFilterSaturation(double amount) noexcept;
-    // Stored only: they do not change the sound.
-    void setLpfCutLow(double hz) noexcept { lpfCutLowHz_ = hz; }
-    void setLpfCutHigh(double hz) noexcept { lpfCutHighHz_ = hz; }
     HornRayGains& rayGains() noexcept { return gains_; }
     const HornRayGains& rayGains() const noexcept { return gains_; }
 
@@ -137,8 +131,6 @@ class HornRotor
     double micAngle() const noexcept { return micAngleTurns_; }
     double micDistance() const noexcept { return micDistanceM_; }
     double flip() const noexcept { return flip_; }
-    double lpfCutLow() const noexcept { return lpfCutLowHz_; }
-    double lpfCutHigh() const noexcept { return lpfCutHighHz_; }
     // The noise player of a full model (null for the simple model). The
     // rotor feeds it every sample; the engine takes its process() result.
     MotorNoise* noisePlayer() noexcept { return noise_ ? &*noise_ : nullptr; }
@@ -215,8 +207,6 @@ class HornRotor
     double amplitudeFloor_ = 0.0;
     double flip_ = 0.0;
     int openBackMode_ = 0;
-    double lpfCutLowHz_ = 0.0;
-    double lpfCutHighHz_ = 0.0;
     HornRayGains gains_;
 
     // Derived

@@ -164,8 +164,6 @@ struct RotaryEngine::Settings
         AtomicDouble reflectionLpf;
         AtomicDouble staticCutoff;
         AtomicDouble saturation;
-        AtomicDouble lpfCutLow;
-        AtomicDouble lpfCutHigh{20000.0};
     };
 
     // Amplifier and equaliser.
@@ -227,7 +225,7 @@ struct RotaryEngine::Settings
     AtomicDouble hornMic1Distance{1.0};
     AtomicDouble hornMic2Distance{0.903};
     Shape hornShape{{0.200}, {0.995}, {2.068}, {1.0}};
-    Acoustics hornAcoustics{{0.150}, {0.825}, {0.697}, {650.339}, {0.005}, {200.0}};
+    Acoustics hornAcoustics{{0.150}, {0.825}, {0.697}, {650.339}, {0.005}};
     std::array<AtomicDouble, static_cast<int>(HornRay::kCount)> hornRayGains{
         {{0.497715}, {0.5}, {0.5}, {0.5}, {0.5}, {0.5}, {0.559258}, {0.696738}, {0.353047}}};
     AtomicDouble hornAmplitudeFloor{0.595};
@@ -236,7 +234,7 @@ struct RotaryEngine::Settings
     AtomicDouble drumMicAngle{0.0};
     AtomicDouble drumMicDistance{0.35};
     Shape drumShape{{0.202}, {0.984}, {1.962}, {1.001}};
-    Acoustics drumAcoustics{{0.200}, {0.826}, {0.26}, {20000.0}, {0.016}, {10019.0}};
+    Acoustics drumAcoustics{{0.200}, {0.826}, {0.26}, {20000.0}, {0.016}};
     std::array<AtomicDouble, static_cast<int>(DrumRay::kCount)> drumRayGains{
         {{0.5}, {0.5}, {0.5}, {0.5}, {0.0}, {0.531}}};
     AtomicDouble drumSplitterHz{100.0};
@@ -591,32 +589,30 @@ void RotaryEngine::setAmpOnly(bool on) noexcept
 void RotaryEngine::setCpuMode(int mode) noexcept
 {
     cpuMode_.store(mode == 0 ? 0 : 1, kRelaxed);
-    raise(kResetPending);
 }
 void RotaryEngine::setSetupPosition(int n) noexcept
 {
     settings_->setupPosition.store(std::clamp(n, 0, kSetupPositions - 1), kRelaxed);
-    raise(kSetupPending);
 }
 void RotaryEngine::setRoomSize(double v) noexcept
 {
-    if (store(settings_->roomSize, v)) raise(kRoomPending);
+    store(settings_->roomSize, v);
 }
 void RotaryEngine::setVirtualRoomSize(double v) noexcept
 {
-    if (store(settings_->virtualRoomSize, v)) raise(kRoomPending);
+    store(settings_->virtualRoomSize, v);
 }
 void RotaryEngine::setRoomLrDelay(double v) noexcept
 {
-    if (store(settings_->roomLrDelay, v)) raise(kRoomPending);
+    store(settings_->roomLrDelay, v);
 }
 void RotaryEngine::setRoomMainCutoff(double hz) noexcept
 {
-    if (store(settings_->roomMainCutoff, hz)) raise(kRoomPending);
+    store(settings_->roomMainCutoff, hz);
 }
 void RotaryEngine::setRoomCrossCutoff(double v) noexcept
 {
-    if (store(settings_->roomCrossCutoff, v)) raise(kRoomPending);
+    store(settings_->roomCrossCutoff, v);
 }
 
 void RotaryEngine::setHornSlowSpeed(double revPerSec) noexcept
@@ -688,55 +684,45 @@ void RotaryEngine::setNoiseAccelVolume(double k) noexcept
     if (store(settings_->accelVolume, k)) raiseLight(kLightNoise);
 }
 
-namespace
-{
-constexpr std::uint32_t kHornShapeUpdates =
-    kGeometryMic1 | kGeometryMic2 | kGeometryHornSource | kNetworkPending;
-constexpr std::uint32_t kDrumShapeUpdates =
-    kGeometryDrumMic | kGeometryDrumSource | kNetworkPending;
-} // namespace
-
 void RotaryEngine::setHornMic1Angle(double turns) noexcept
 {
-    if (store(settings_->hornMic1Angle, turns)) raise(kGeometryMic1 | kNetworkPending);
+    store(settings_->hornMic1Angle, turns);
 }
 void RotaryEngine::setHornMic2Angle(double turns) noexcept
 {
-    if (store(settings_->hornMic2Angle, turns)) raise(kGeometryMic2);
+    store(settings_->hornMic2Angle, turns);
 }
 void RotaryEngine::setHornMic1Distance(double metres) noexcept
 {
-    if (metres > 0.0 && store(settings_->hornMic1Distance, metres))
-        raise(kGeometryMic1 | kNetworkPending);
+    if (metres > 0.0) store(settings_->hornMic1Distance, metres);
 }
 void RotaryEngine::setHornMic2Distance(double metres) noexcept
 {
-    if (metres > 0.0 && store(settings_->hornMic2Distance, metres)) raise(kGeometryMic2);
+    if (metres > 0.0) store(settings_->hornMic2Distance, metres);
 }
 void RotaryEngine::setHornAmRadius(double metres) noexcept
 {
-    if (metres > 0.0 && store(settings_->hornShape.amRadius, metres)) raise(kHornShapeUpdates);
+    if (metres > 0.0) store(settings_->hornShape.amRadius, metres);
 }
 void RotaryEngine::setHornAttenuation(double exponent) noexcept
 {
-    if (store(settings_->hornShape.attenuation, exponent)) raise(kHornShapeUpdates);
+    store(settings_->hornShape.attenuation, exponent);
 }
 void RotaryEngine::setHornAttenuationDistance(double metres) noexcept
 {
-    if (store(settings_->hornShape.attenuationDistance, metres)) raise(kHornShapeUpdates);
+    store(settings_->hornShape.attenuationDistance, metres);
 }
 void RotaryEngine::setHornAttenuationDecayExp(double k) noexcept
 {
-    if (store(settings_->hornShape.decayExp, k)) raise(kHornShapeUpdates);
+    store(settings_->hornShape.decayExp, k);
 }
 void RotaryEngine::setHornFlip(double sign) noexcept
 {
-    if (store(settings_->hornShape.flip, sign)) raise(kHornShapeUpdates);
+    store(settings_->hornShape.flip, sign);
 }
 void RotaryEngine::setHornOpenBackMode(int mode) noexcept
 {
     settings_->hornShape.openBackMode.store(mode, kRelaxed);
-    raise(kGeometryMic1 | kGeometryMic2 | kGeometryHornSource);
 }
 void RotaryEngine::setHornFmRadius(double metres) noexcept
 {
@@ -764,13 +750,6 @@ void RotaryEngine::setHornAmplitudeFloor(double floor) noexcept
 {
     if (store(settings_->hornAmplitudeFloor, floor)) raiseLight(kLightHornAcoustics);
 }
-void RotaryEngine::setHornLpfCuts(double lowHz, double highHz) noexcept
-{
-    // Both values are stored whichever of them changed.
-    const bool lowChanged = store(settings_->hornAcoustics.lpfCutLow, lowHz);
-    const bool highChanged = store(settings_->hornAcoustics.lpfCutHigh, highHz);
-    if (lowChanged || highChanged) raiseLight(kLightHornAcoustics);
-}
 void RotaryEngine::setHornFilterSaturation(double amount) noexcept
 {
     if (store(settings_->hornAcoustics.saturation, amount)) raiseLight(kLightSaturation);
@@ -778,32 +757,31 @@ void RotaryEngine::setHornFilterSaturation(double amount) noexcept
 
 void RotaryEngine::setDrumMicAngle(double turns) noexcept
 {
-    if (store(settings_->drumMicAngle, turns)) raise(kGeometryDrumMic | kNetworkPending);
+    store(settings_->drumMicAngle, turns);
 }
 void RotaryEngine::setDrumMicDistance(double metres) noexcept
 {
-    if (metres > 0.0 && store(settings_->drumMicDistance, metres))
-        raise(kGeometryDrumMic | kNetworkPending);
+    if (metres > 0.0) store(settings_->drumMicDistance, metres);
 }
 void RotaryEngine::setDrumAmRadius(double metres) noexcept
 {
-    if (metres > 0.0 && store(settings_->drumShape.amRadius, metres)) raise(kDrumShapeUpdates);
+    if (metres > 0.0) store(settings_->drumShape.amRadius, metres);
 }
 void RotaryEngine::setDrumAttenuation(double exponent) noexcept
 {
-    if (store(settings_->drumShape.attenuation, exponent)) raise(kDrumShapeUpdates);
+    store(settings_->drumShape.attenuation, exponent);
 }
 void RotaryEngine::setDrumAttenuationDistance(double metres) noexcept
 {
-    if (store(settings_->drumShape.attenuationDistance, metres)) raise(kDrumShapeUpdates);
+    store(settings_->drumShape.attenuationDistance, metres);
 }
 void RotaryEngine::setDrumAttenuationDecayExp(double k) noexcept
 {
-    if (store(settings_->drumShape.decayExp, k)) raise(kDrumShapeUpdates);
+    store(settings_->drumShape.decayExp, k);
 }
 void RotaryEngine::setDrumFlip(double sign) noexcept
 {
-    if (store(settings_->drumShape.flip, sign)) raise(kDrumShapeUpdates);
+    store(settings_->drumShape.flip, sign);
 }
 void RotaryEngine::setDrumFmRadius(double metres) noexcept
 {
@@ -830,13 +808,6 @@ void RotaryEngine::setDrumStaticCutoff(double hz) noexcept
 void RotaryEngine::setDrumSplitterFrequency(double hz) noexcept
 {
     if (store(settings_->drumSplitterHz, hz)) raiseLight(kLightDrumAcoustics);
-}
-void RotaryEngine::setDrumLpfCuts(double lowHz, double highHz) noexcept
-{
-    // Both values are stored whichever of them changed.
-    const bool lowChanged = store(settings_->drumAcoustics.lpfCutLow, lowHz);
-    const bool highChanged = store(settings_->drumAcoustics.lpfCutHigh, highHz);
-    if (lowChanged || highChanged) raiseLight(kLightDrumAcoustics);
 }
 void RotaryEngine::setDrumFilterSaturation(double amount) noexcept
 {
@@ -916,7 +887,6 @@ void RotaryEngine::applySaturation() noexcept
     for (int i = 0; i < kHornBankBSize; ++i)
         d.bankBSources[i].setSaturation(kHornBankB[i].saturates ? horn : 0.0);
     d.reloadBanks();
-    d.forEachHorn([&](HornRotor& h) { h.setFilterSaturation(horn); });
     // "Drum Filter Saturation" also drives the bass-reflex port's resonance.
     const double drum = s.drumAcoustics.saturation.load(kRelaxed);
     d.portFilter.setSaturation(drum);
@@ -958,8 +928,6 @@ void RotaryEngine::applyLightSettings() noexcept
                 h.setReflectionCoeff(a.reflectionCoeff.load(kRelaxed));
                 h.setReflectionLpf(a.reflectionLpf.load(kRelaxed));
                 h.setStaticFilterCutoff(a.staticCutoff.load(kRelaxed));
-                h.setLpfCutLow(a.lpfCutLow.load(kRelaxed));
-                h.setLpfCutHigh(a.lpfCutHigh.load(kRelaxed));
                 h.setAmplitudeFloor(s.hornAmplitudeFloor.load(kRelaxed));
                 HornRayGains& g = h.rayGains();
                 g.front = s.hornRayGains[static_cast<int>(HornRay::Front)].load(kRelaxed);
@@ -983,8 +951,6 @@ void RotaryEngine::applyLightSettings() noexcept
                 r.setReflectionCoeff(a.reflectionCoeff.load(kRelaxed));
                 r.setReflectionLpf(a.reflectionLpf.load(kRelaxed));
                 r.setStaticFilterCutoff(a.staticCutoff.load(kRelaxed));
-                r.setLpfCutLow(a.lpfCutLow.load(kRelaxed));
-                r.setLpfCutHigh(a.lpfCutHigh.load(kRelaxed));
                 DrumRayGains& g = r.rayGains();
                 g.front = s.drumRayGains[static_cast<int>(DrumRay::Front)].load(kRelaxed);
                 g.backSides = s.drumRayGains[static_cast<int>(DrumRay::BackSides)].load(kRelaxed);

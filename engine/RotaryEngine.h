@@ -89,13 +89,15 @@ struct EngineFrame
 //
 // Threads. Setters may be called from any thread (in practice the host's
 // parameter thread, the editor's thread, and the audio thread for MIDI and
-// for the Setup/Size tables): they only store the value in a relaxed atomic
-// and raise a flag (a release operation after the store); nothing a setter
-// does touches DSP state. The audio thread takes each flag with an atomic
-// read-and-clear (acquire) before reading the values it guards, so a change
-// that arrives during the work raises the flag again and is never lost. Cheap values (motor
-// settings, gains, ray gains, filter frequencies) are applied at the next block start; heavy ones
-// (geometry, Setup, room, CPU mode, rates) become update items behind the fade.
+// for the Setup/Size tables): they only store the value in a relaxed atomic,
+// and the cheap ones (motor settings, gains, ray gains, filter frequencies)
+// raise a block-start flag (a release operation after the store); nothing a
+// setter does touches DSP state. Heavy values (geometry, Setup, room, CPU
+// mode) are only stored: whoever changes them requests the update items they
+// need with requestUpdate(), and those run behind the fade. The audio thread
+// takes each flag with an atomic read-and-clear (acquire) before reading the
+// values it guards, so a change that arrives during the work raises the flag
+// again and is never lost.
 //
 // Per host block the effect calls beginBlock(), then processFrame() once per
 // frame, then endBlock(); blocks of any length (0 included) are fine. These
@@ -175,7 +177,7 @@ class RotaryEngine
     void setAmbienceLevel(double wet) noexcept; // "Amount" room level
     void setAmpOnly(bool on) noexcept;          // "Bypass Speakers (Amp Only)"
 
-    // ---- Update-fade settings (any thread; each raises its own update) ----
+    // ---- Update-fade settings (any thread; stored only, see requestUpdate) ----
 
     void setCpuMode(int mode) noexcept;    // 0 LowCPU, 1 Brilliant: full reset
     void setSetupPosition(int n) noexcept; // "Setup" position 0..5
@@ -213,7 +215,7 @@ class RotaryEngine
 
     // ---- Horn acoustics (any thread; to all three horns) ----
 
-    // Geometry: each raises the geometry updates it needs.
+    // Geometry: stored only, applied by the update items requested for it.
     void setHornMic1Angle(double turns) noexcept;
     void setHornMic2Angle(double turns) noexcept;
     void setHornMic1Distance(double metres) noexcept;
@@ -230,8 +232,7 @@ class RotaryEngine
     void setHornReflectionCoeff(double r) noexcept;
     void setHornReflectionLpf(double octaves) noexcept;
     void setHornStaticCutoff(double hz) noexcept;
-    void setHornAmplitudeFloor(double floor) noexcept;         // "Horn Amplitude Clip"
-    void setHornLpfCuts(double lowHz, double highHz) noexcept; // stored only
+    void setHornAmplitudeFloor(double floor) noexcept; // "Horn Amplitude Clip"
     // "Horn Filter Saturation": the engine's pre-horn banks and the horns.
     void setHornFilterSaturation(double amount) noexcept;
 
@@ -249,8 +250,7 @@ class RotaryEngine
     void setDrumReflectionCoeff(double r) noexcept;
     void setDrumReflectionLpf(double octaves) noexcept;
     void setDrumStaticCutoff(double hz) noexcept;
-    void setDrumSplitterFrequency(double hz) noexcept;         // drum microphone only
-    void setDrumLpfCuts(double lowHz, double highHz) noexcept; // stored only
+    void setDrumSplitterFrequency(double hz) noexcept; // drum microphone only
     // "Drum Filter Saturation": the drums' body sections and the port resonance.
     void setDrumFilterSaturation(double amount) noexcept;
 
@@ -294,8 +294,9 @@ class RotaryEngine
     double setupGain() const noexcept { return setupGain_; }
     std::uint32_t pendingUpdates() const noexcept { return pending_.load(kRelaxed); }
 
-    // Operations of the update machine, public for the effect and tests.
-    // Audio thread (or construction), never concurrently with processFrame.
+  private:
+    // Operations of the update machine: audio thread (or construction),
+    // never concurrently with processFrame.
     void configureRates() noexcept;
     void prepareRatesOnSuspend() noexcept;
     void resetEngine() noexcept;
@@ -304,7 +305,6 @@ class RotaryEngine
     void applySetup(int n) noexcept;
     void updateNetworkGeometry() noexcept;
 
-  private:
     static constexpr auto kRelaxed = std::memory_order_relaxed;
     struct Dsp;      // all DSP objects and audio-thread state
     struct Settings; // the atomics the setters write

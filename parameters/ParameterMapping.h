@@ -3,6 +3,7 @@
 #include "engine/RotaryEngine.h"
 #include "parameters/EngineSettings.h"
 #include "parameters/ParameterHost.h"
+#include "parameters/ParameterRoute.h"
 #include "parameters/ParameterTable.h"
 
 #include <array>
@@ -56,17 +57,15 @@ class ParameterMapping : public EngineHost
     void applySetupSettings(const SetupPreset& preset) noexcept override;
     void onFullReset() noexcept override;
 
-    // Update flags (UpdateFlag bits) a change of this index requests.
-    static std::uint32_t updateFlagsFor(int index) noexcept;
-
   private:
     void applyHostParameter(int index, float v, float old);
     void applyInternalSetting(int index, float v);
     void applyLever(float v);
     void applyHornDistance(float v);
     void applyDrumDistance(float v);
+    void applyRoute(const ParameterRoute& route, float v);
+    void pushNoiseLevels();
     void runCommonTail(int index, float v);
-    void pushToEngine(int index, float v);
 
     ParameterHost& host_;
     RotaryEngine* engine_;

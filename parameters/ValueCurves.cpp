@@ -63,6 +63,21 @@ double decibels(float v) noexcept
     return v * 24.0f - 12.0f;
 }
 
+double roomSize(float v) noexcept
+{
+    return 0.1 * std::exp(3.58352 * v) + 0.4;
+}
+
+double virtualRoomSize(float v) noexcept
+{
+    return 0.25 * std::exp(2.77259 * v);
+}
+
+double roomLrDelayMetres(float v) noexcept
+{
+    return 0.15 * std::exp(2.30259 * v);
+}
+
 PanGains panLaw(double v) noexcept
 {
     constexpr double kQuarterTurn = std::numbers::pi / 2.0;

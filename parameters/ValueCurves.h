@@ -32,6 +32,13 @@ double distanceMetres(float v) noexcept;
 // -12 dB..+12 dB, in single precision.
 double decibels(float v) noexcept;
 
+// The room's factors: room size 0.5..4 (e^(ln 36·v)·0.1 + 0.4), virtual
+// size 0.25..4 (e^(ln 16·v)·0.25), left/right delay 0.15..1.5 m
+// (e^(ln 10·v)·0.15). Double precision.
+double roomSize(float v) noexcept;
+double virtualRoomSize(float v) noexcept;
+double roomLrDelayMetres(float v) noexcept;
+
 struct PanGains
 {
     double left;

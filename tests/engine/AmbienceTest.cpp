@@ -16,13 +16,20 @@ namespace
 {
 constexpr double kSecondsPerMetre = 1.0 / 340.29; // speed of sound
 
+// Room and virtual size of the five "Size" positions.
+struct SizeFactors
+{
+    double roomSize, virtualSize;
+};
+constexpr SizeFactors kSizes[5] = {{0.6, 0.7}, {0.7, 0.85}, {0.8, 1.0}, {0.9, 0.9}, {1.0, 0.8}};
+
 // A room at size position n (1..5) and the given rate, wet 1, fully reset.
 void configure(Ambience& room, int sizePosition, double rateHz, double mainCutoffHz = 20000.0)
 {
-    const RoomSizePreset& p = kRoomSizePresets[sizePosition - 1];
+    const SizeFactors& p = kSizes[sizePosition - 1];
     room.setSampleRate(rateHz);
-    room.setRoomSize(roomSizeFromValue(p.roomSizeValue));
-    room.setVirtualSize(virtualRoomSizeFromValue(p.virtualSizeValue));
+    room.setRoomSize(p.roomSize);
+    room.setVirtualSize(p.virtualSize);
     room.setLrDelay(0.15);
     room.setMainCutoff(mainCutoffHz);
     room.setCrossCutoff(0.5);
@@ -49,31 +56,6 @@ double magnitudeAt(const BiquadFilter& f, double hz)
     return std::abs((c.b0 + c.b1 * z + c.b2 * z * z) / (1.0 + c.a1 * z + c.a2 * z * z));
 }
 } // namespace
-
-// Each "Size" position writes two normalised values whose curves give the
-// stated room and virtual sizes; the position comes from trunc(4·v + 0.5) + 1.
-TEST(Ambience, SizePositionsGiveTheirRoomFactors)
-{
-    for (int n = 1; n <= kRoomSizeCount; ++n)
-    {
-        SCOPED_TRACE(n);
-        const RoomSizePreset& p = kRoomSizePresets[n - 1];
-        EXPECT_NEAR(roomSizeFromValue(p.roomSizeValue), p.roomSize, 1e-4);
-        EXPECT_NEAR(virtualRoomSizeFromValue(p.virtualSizeValue), p.virtualSize, 1e-4);
-        EXPECT_EQ(roomSizePosition((n - 1) / 4.0), n);
-    }
-    EXPECT_EQ(roomSizePosition(0.12), 1);
-    EXPECT_EQ(roomSizePosition(0.13), 2);
-    EXPECT_EQ(roomSizePosition(-1.0), 1);
-    EXPECT_EQ(roomSizePosition(2.0), 5);
-    // The curve ends.
-    EXPECT_NEAR(roomSizeFromValue(0.0), 0.5, 1e-12);
-    EXPECT_NEAR(roomSizeFromValue(1.0), 4.0, 1e-4);
-    EXPECT_NEAR(virtualRoomSizeFromValue(1.0), 4.0, 1e-4);
-    EXPECT_NEAR(roomLrDelayFromValue(1.0), 1.5, 1e-4);
-    EXPECT_NEAR(roomMainCutoffFromValue(1.0), 20000.0, 1e-9);
-    EXPECT_EQ(roomWetFromValue(0.0), 0.0);
-}
 
 // Delays path·roomSize·rate/c and gains 10^(-path·roomSize/maxPath) for every
 // processed tap, at several sizes and rates.
@@ -207,7 +189,7 @@ TEST(Ambience, AmountZeroReturnsNothing)
 {
     Ambience room;
     configure(room, 4, 44100.0);
-    room.setWet(roomWetFromValue(0.0));
+    room.setWet(0.0);
     room.resetRoom();
     for (int i = 0; i < 20000; ++i)
     {

@@ -307,7 +307,7 @@ TEST(RateConfiguration, CpuModeSwitchLeavesFactorGainAndFilter)
         auto e = makeEngine(row.hostHz, 1 - row.cpuMode, &host);
         const int resetsBefore = host.fullResets;
         e->setCpuMode(row.cpuMode);
-        EXPECT_EQ(e->pendingUpdates(), kResetPending);
+        e->requestUpdate(kResetPending);
         settle(*e);
         EXPECT_EQ(host.fullResets, resetsBefore + 1);
         EXPECT_EQ(e->factor(), row.factor);
@@ -338,7 +338,8 @@ TEST(UpdateMachine, GeometryChangeFadesToDryServesOneItemPerBlockAndFadesBack)
     ASSERT_LT(std::fabs(outL.back()), 0.1 * dry);
 
     e->setHornMic1Angle(0.1);
-    EXPECT_EQ(e->pendingUpdates(), kGeometryMic1 | kNetworkPending);
+    EXPECT_EQ(e->pendingUpdates(), 0u);
+    e->requestUpdate(kGeometryMic1 | kNetworkPending);
 
     // Fade out: state 1 until the end of the block in which the fade passes
     // 0.968, about 69 ms (20 ms time constant, -30 dB).
@@ -381,13 +382,15 @@ TEST(UpdateMachine, GeometryChangeFadesToDryServesOneItemPerBlockAndFadesBack)
     EXPECT_EQ(e->fade(), 0.0);
 }
 
-TEST(UpdateMachine, CheapSettingsApplyWithoutFadeHeavyOnesFade)
+// Setters only store: cheap values apply at the next block start without a
+// fade; heavy ones wait for the update their owner requests, which fades.
+TEST(UpdateMachine, CheapSettingsApplyWithoutFadeHeavyOnesWaitForTheirRequest)
 {
     struct Row
     {
         const char* name;
         std::function<void(RotaryEngine&)> change;
-        std::uint32_t flags; // 0: applied at the block start without a fade
+        std::uint32_t request; // 0: applied at the block start without a fade
     };
     const Row rows[] = {
         {"equaliser", [](RotaryEngine& e) { e.setEqBottom(6.0); }, 0},
@@ -402,6 +405,7 @@ TEST(UpdateMachine, CheapSettingsApplyWithoutFadeHeavyOnesFade)
          kGeometryMic1 | kGeometryMic2 | kGeometryHornSource | kNetworkPending},
         {"room", [](RotaryEngine& e) { e.setRoomSize(1.0); }, kRoomPending},
         {"setup", [](RotaryEngine& e) { e.setSetupPosition(3); }, kSetupPending},
+        {"cpu mode", [](RotaryEngine& e) { e.setCpuMode(0); }, kResetPending},
     };
     auto e = makeEngine(44100, 1);
     std::vector<double> zero(256, 0.0), sink(256);
@@ -409,9 +413,13 @@ TEST(UpdateMachine, CheapSettingsApplyWithoutFadeHeavyOnesFade)
     {
         SCOPED_TRACE(row.name);
         row.change(*e);
-        EXPECT_EQ(e->pendingUpdates(), row.flags);
+        EXPECT_EQ(e->pendingUpdates(), 0u);
         processBlock(*e, zero.data(), zero.data(), sink.data(), sink.data(), 256);
-        EXPECT_EQ(e->fadeState(), row.flags == 0 ? 0 : 1);
+        EXPECT_EQ(e->fadeState(), 0);
+        if (row.request == 0) continue;
+        e->requestUpdate(row.request);
+        processBlock(*e, zero.data(), zero.data(), sink.data(), sink.data(), 256);
+        EXPECT_EQ(e->fadeState(), 1);
         settle(*e);
     }
 }
@@ -493,6 +501,7 @@ TEST(UpdateMachine, RequestDuringFadeBackReversesItFromTheCurrentLevel)
     auto e = makeEngine(44100, 1);
     std::vector<double> zero(64, 0.0), sink(64);
     e->setDrumMicAngle(0.2);
+    e->requestUpdate(kGeometryDrumMic | kNetworkPending);
     while (e->fadeState() != 3)
         processBlock(*e, zero.data(), zero.data(), sink.data(), sink.data(), 64);
     for (int i = 0; i < 5; ++i)
@@ -502,6 +511,7 @@ TEST(UpdateMachine, RequestDuringFadeBackReversesItFromTheCurrentLevel)
     ASSERT_LT(level, 1.0);
 
     e->setDrumMicAngle(-0.2);
+    e->requestUpdate(kGeometryDrumMic | kNetworkPending);
     processBlock(*e, zero.data(), zero.data(), sink.data(), sink.data(), 64);
     EXPECT_EQ(e->fadeState(), 1);
     // One block of the 20 ms fade toward 1 from where it was.
@@ -529,6 +539,7 @@ TEST(UpdateMachine, SetupPositionsWriteTheirTableAndGain)
         auto e = makeEngine(44100, 1, &host);
         host.presets.clear();
         e->setSetupPosition(row.position);
+        e->requestUpdate(kSetupPending);
         settle(*e);
         ASSERT_EQ(host.presets.size(), 1u);
         const SetupPreset& p = host.presets[0];
@@ -552,9 +563,10 @@ TEST(UpdateMachine, SettingsWrittenBySetupAreServedInTheSameUpdate)
     {
         engine->setHornMic1Angle(p.hornMic1Angle - 0.5);
         engine->setHornMic2Angle(p.hornMic2Angle - 0.5);
+        engine->requestUpdate(kGeometryMic1 | kGeometryMic2 | kNetworkPending);
     };
     e->setSetupPosition(4);
-    e->requestUpdate(kNetworkPending);
+    e->requestUpdate(kSetupPending | kNetworkPending);
     std::vector<double> zero(64, 0.0), sink(64);
     while (e->fadeState() != 2)
         processBlock(*e, zero.data(), zero.data(), sink.data(), sink.data(), 64);
@@ -855,6 +867,7 @@ TEST(EngineRealtime, ProcessingAllocatesNothingThroughUpdatesSuspendAndModeSwitc
             e->setHornMic1Distance(1.4);
             e->setRoomSize(1.2);
             e->setSetupPosition(3);
+            e->requestUpdate(kGeometryMic1 | kRoomPending | kSetupPending | kNetworkPending);
             break;
         case 2:
             e->suspend();
@@ -863,9 +876,11 @@ TEST(EngineRealtime, ProcessingAllocatesNothingThroughUpdatesSuspendAndModeSwitc
             break;
         case 3:
             e->setCpuMode(0);
+            e->requestUpdate(kResetPending);
             break;
         case 4:
             e->setHornFlip(-1.0);
+            e->requestUpdate(kGeometryMic1 | kGeometryMic2 | kGeometryHornSource | kNetworkPending);
             e->triggerSwitchClick();
             e->setEqPresence(6.0, 0.7);
             break;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -596,6 +598,18 @@ TEST(ParameterMappingEngine, ChangesRequestTheirStatedUpdates)
         ASSERT_EQ(f.engine.pendingUpdates(), 0u);
         f.mapping.setParameter(row.index, row.v);
         EXPECT_EQ(f.engine.pendingUpdates(), row.flags);
+    }
+    // Every other index requests nothing, whatever it changes.
+    EngineFixture f;
+    for (int index = 0; index < kNumIndices; ++index)
+    {
+        const bool listed = std::any_of(std::begin(rows), std::end(rows),
+                                        [index](const FlagRow& r) { return r.index == index; });
+        if (listed) continue;
+        const float v = f.mapping.getParameter(index) < 0.5f ? 0.9f : 0.1f;
+        SCOPED_TRACE(describe(index, v));
+        f.mapping.setParameter(index, v);
+        EXPECT_EQ(f.engine.pendingUpdates(), 0u);
     }
 }
 

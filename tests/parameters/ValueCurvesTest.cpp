@@ -55,6 +55,12 @@ TEST(ValueCurves, EndpointsAndTabulatedEngineValues)
         {"decibels 0", curve::decibels, 0.0f, -12.0, 0.0},
         {"decibels 0.5", curve::decibels, 0.5f, 0.0, 0.0},
         {"decibels 1", curve::decibels, 1.0f, 12.0, 0.0},
+        {"room size 0", curve::roomSize, 0.0f, 0.5, 1e-12},
+        {"room size 1", curve::roomSize, 1.0f, 4.0, 1e-4},
+        {"virtual room size 0", curve::virtualRoomSize, 0.0f, 0.25, 1e-12},
+        {"virtual room size 1", curve::virtualRoomSize, 1.0f, 4.0, 1e-4},
+        {"room delay 0", curve::roomLrDelayMetres, 0.0f, 0.15, 1e-12},
+        {"room delay 1", curve::roomLrDelayMetres, 1.0f, 1.5, 1e-4},
     };
     for (const auto& row : rows)
     {

@@ -11,10 +11,13 @@ namespace
 constexpr const char* kPluginFile = "Zyl Torvel_x64.so";
 
 constexpr const char* kFooter = R"(
-VALUE (--set, --at) is a normalised number 0..1, a number with the unit the
-plug-in shows (HSlowSpd=0.8Hz, Drive=-3dB, HAccel=617ms, DLPF=2kHz), or a text
-it shows (Lever=Tremolo, Type=Tube, MIDIchl=OMNI). TIME is 12, 12.5s, 800ms,
-1:02.5 or 44100smp. Changes from --at and --midi land on their exact sample.
+VALUE (--set, --at) is what the plug-in shows: a number in its unit
+(HSlowSpd=0.8 or 0.8Hz, Drive=-3dB, Size=3, Lever=50; the unit is needed
+where the display changes scale: HAccel=617ms, DLPF=2kHz) or one of its
+words, spaces and case aside (Lever=Tremolo, Setup="Front Side",
+MIDIchl=2 or OMNI). A normalised value 0..1 is written @0.8. TIME is 12,
+12.5s, 800ms, 1:02.5 or 44100smp. Changes from --at and --midi land on their
+exact sample.
 
 Without INPUT a 20-second organ demo is rendered, its lever going Chorale,
 Tremolo, Chorale (unless --at or --midi say otherwise).
@@ -22,7 +25,7 @@ Tremolo, Chorale (unless --at or --midi say otherwise).
 Examples:
   zyl-render -o demo.wav
   zyl-render organ.flac -o organ-fast.wav --set Lever=Tremolo
-  zyl-render organ.wav -o take.flac --at 8s Lever=1 --at 20s Lever=0
+  zyl-render organ.wav -o take.flac --at 8s Lever=Tremolo --at 20s Lever=Chorale
   zyl-render organ.wav -o take.wav --midi pedal.mid --preset 3
 )";
 

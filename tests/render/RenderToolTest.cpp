@@ -217,7 +217,7 @@ TEST(RenderTool, WrongInputsAreRefusedWithOneLineAndNoOutput)
         {"automation beyond the input",
          {"IN", "-o", "DIR/out.wav", "--at", "5s", "Lever=Tremolo"},
          1,
-         "beyond the end of the input (1.00 s)"},
+         "beyond the end of the output (3.00 s with the tail)"},
         {"unreadable time",
          {"IN", "-o", "DIR/out.wav", "--at", "soon", "Lever=Tremolo"},
          1,

@@ -165,13 +165,62 @@ TEST(RenderTool, HostsAnotherMakersPlugin)
 
 namespace
 {
-struct ErrorCase
+
+// A file whose last `keepFraction` is cut away, as a failed copy leaves it.
+void cutFile(const std::string& path, double keepFraction)
 {
-    const char* title;
-    std::vector<std::string> args; // "IN" = a valid 1 s mono file, "DIR" = the folder
-    int status;
-    const char* message;
-};
+    const auto size = std::filesystem::file_size(path);
+    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size * keepFraction));
+}
+
+void writeBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A Standard MIDI File of one track at 96 pulses a quarter and the default
+// 120 beats a minute (192 pulses a second): the pedal goes down at 1.5 s
+// and up at 10 s. `trackLength` is what the track claims; `end` adds the
+// end-of-track event.
+std::string pedalMidi(std::uint32_t trackLength, bool end)
+{
+    std::string events("\x82\x20\xB0\x40\x7F"  // 288 pulses: pedal down
+                       "\x8C\x60\xB0\x40\x00", // 1632 more: pedal up
+                       10);
+    if (end) events += std::string("\x00\xFF\x2F\x00", 4);
+    std::string length(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        length[static_cast<std::size_t>(i)] = static_cast<char>(trackLength >> (24 - 8 * i));
+    return std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14) + "MTrk" + length + events;
+}
+
+// The files every command line below may name, made anew for each.
+std::vector<std::string> makeFixtures(const ScratchFolder& folder,
+                                      const std::vector<std::string>& args)
+{
+    writeChordFile(folder / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 1.0);
+    std::filesystem::create_directory(folder.path / "sub");
+    std::ofstream(folder / "text.wav") << "this is not audio, nor MIDI, nor a preset\n";
+    std::filesystem::create_symlink("in.wav", folder.path / "link.wav");
+    std::filesystem::create_hard_link(folder.path / "in.wav", folder.path / "hard.wav");
+    writeChordFile(folder / "half.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 2.0);
+    cutFile(folder / "half.wav", 0.5);
+    writeChordFile(folder / "half.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100, 2.0);
+    cutFile(folder / "half.flac", 0.5);
+    // Encoding takes its time: made for the one command line that reads it.
+    if (std::find(args.begin(), args.end(), "DIR/half.ogg") != args.end())
+    {
+        writeChordFile(folder / "half.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 44100, 10.0);
+        cutFile(folder / "half.ogg", 0.5);
+    }
+    writeChordFile(folder / "empty.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 1.0);
+    std::filesystem::resize_file(folder.path / "empty.wav", 44); // the header only
+    writeChordFile(folder / "slow.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 1, 10.0);
+    writeBytes(folder / "pedal.mid", pedalMidi(14, true));
+    writeBytes(folder / "lying.mid", pedalMidi(256, true));
+    writeBytes(folder / "cut.mid", pedalMidi(10, false));
+    return folder.entries();
+}
 
 std::string expand(const std::string& arg, const ScratchFolder& folder)
 {
@@ -179,84 +228,283 @@ std::string expand(const std::string& arg, const ScratchFolder& folder)
     if (arg.rfind("DIR/", 0) == 0) return folder / arg.substr(4);
     return arg;
 }
+
+struct ToolCase
+{
+    const char* title;
+    std::vector<std::string> args; // "IN" = in.wav, a 1 s mono file; "DIR/" = the folder
+    int status;
+    std::vector<std::string> messages;  // each in standard output or standard error
+    std::vector<std::string> left = {}; // files the run adds to the folder: none on error
+    double leftSec = -1.0;              // the length of the one file left, when given,
+    double leftToleranceSec = 0.1;      // give or take this
+    const char* standardInput = "";     // fixture fed to standard input
+    const char* program = ZYL_RENDER_PATH;
+};
+
 } // namespace
 
-TEST(RenderTool, WrongInputsAreRefusedWithOneLineAndNoOutput)
+// Every command line a user may type with its outcome: exit status, what
+// it says, and what it leaves in the folder. A refused command leaves
+// nothing and says why in one line.
+TEST(RenderTool, CommandLinesEndAsTheySayAndLeaveOnlyTheirOutput)
 {
-    const ErrorCase cases[] = {
-        {"missing input", {"DIR/none.wav", "-o", "DIR/out.wav"}, 1, "no such file"},
-        {"folder as input", {"DIR/sub", "-o", "DIR/out.wav"}, 1, "it is a folder"},
-        {"not audio", {"DIR/text.wav", "-o", "DIR/out.wav"}, 1, "not an audio file"},
-        {"unknown output format", {"IN", "-o", "DIR/out.xyz"}, 1, "cannot tell the output format"},
+    const ToolCase cases[] = {
+        // The output is never one of the inputs, under any name.
+        {"output is the input",
+         {"IN", "-o", "DIR/in.wav"},
+         1,
+         {"is an input: it would be destroyed"}},
+        {"output is a link to the input", {"IN", "-o", "DIR/link.wav"}, 1, {"the same file as"}},
+        {"output is a hard link of the input",
+         {"IN", "-o", "DIR/hard.wav"},
+         1,
+         {"the same file as"}},
+        // Cut inputs render what decodes and say so; nothing decoding is an error.
+        {"WAV cut in half",
+         {"DIR/half.wav", "-o", "DIR/out.wav", "--tail", "0"},
+         0,
+         {"input ends early: 1.00 s of 2.00 s decoded"},
+         {"out.wav"},
+         1.0},
+        {"FLAC cut in half",
+         {"DIR/half.flac", "-o", "DIR/out.wav", "--tail", "0"},
+         0,
+         {"input ends early:", "of 2.00 s decoded"},
+         {"out.wav"},
+         1.0},
+        {"Ogg cut in half",
+         {"DIR/half.ogg", "-o", "DIR/out.wav", "--tail", "0"},
+         0,
+         {"input ends early:"},
+         {"out.wav"},
+         5.0,
+         2.0}, // compressed: what is left of a half is not half the time
+        {"nothing decodes",
+         {"DIR/empty.wav", "-o", "DIR/out.wav"},
+         1,
+         {"no audio decodes from it"}},
+        // Numbers as the plug-in shows them; normalised values only marked.
+        {"bare number in the display unit",
+         {"--list", "--set", "HSlowSpd=0.8"},
+         0,
+         {"HSlowSpd 0.80 Hz"}},
+        {"normalised value", {"--list", "--set", "HSlowSpd=@0.8"}, 0, {"HSlowSpd 8.00 Hz"}},
+        {"room size as shown", {"--list", "--set", "Size=3"}, 0, {"Size 3"}},
+        {"channel as shown", {"--list", "--set", "MIDIchl=2"}, 0, {"MIDIchl Ch 2"}},
+        {"level in dB", {"--list", "--set", "Mech=-6"}, 0, {"Mech -6.0 dB"}},
+        {"two scales need the unit",
+         {"IN", "-o", "DIR/out.wav", "--set", "HAccel=617"},
+         1,
+         {"HAccel is shown in ms or s: write the unit"}},
+        {"number out of range",
+         {"IN", "-o", "DIR/out.wav", "--set", "Color=200"},
+         1,
+         {"outside its range 0.0 % .. 100.0 %"}},
+        {"normalised value out of range",
+         {"IN", "-o", "DIR/out.wav", "--set", "Lever=@2"},
+         1,
+         {"write @0 .. @1"}},
+        // The summary and the dry run say what is rendered.
+        {"summary of a render",
+         {"IN", "-o", "DIR/out.wav", "--preset", "3", "--set", "Lever=Tremolo", "--at", "0.5s",
+          "Lever=Chorale"},
+         0,
+         {"preset    T'147 (3)", "Lever Tremolo", "schedule  at 0.50 s: Lever Chorale"},
+         {"out.wav"}},
+        {"dry run",
+         {"--list", "--preset", "Old Rotary", "--set", "Size=3", "--at", "1s", "Lever=Tremolo"},
+         0,
+         {"preset    Old Rotary (4)", "Size 3", "at 1.00 s: Lever Tremolo"}},
+        // One vocabulary with the manual.
+        {"presets counted from 1", {"--list"}, 0, {"   1  Default\n", "  32  Init"}},
+        {"preset 0 does not exist",
+         {"IN", "-o", "DIR/out.wav", "--preset", "0"},
+         1,
+         {"the presets are numbered 1 to 32"}},
+        {"words with spaces", {"--list", "--set", "Setup=Front Rear"}, 0, {"Setup FrontRear"}},
+        {"every choice listed",
+         {"IN", "-o", "DIR/out.wav", "--set", "MIDIchl=99"},
+         1,
+         {"OFF, Ch 1, Ch 2, Ch 3, Ch 4, Ch 5, Ch 6, Ch 7, Ch 8, Ch 9, Ch 10, Ch 11, Ch 12, Ch 13, "
+          "Ch 14, Ch 15, Ch 16, OMNI"}},
+        // MIDI files: damage refused, the tail played, what lies beyond left out.
+        {"MIDI track longer than the file",
+         {"IN", "-o", "DIR/out.wav", "--midi", "DIR/lying.mid"},
+         1,
+         {"track 1 claims 256 bytes, past the end of the file"}},
+        {"MIDI track without its end",
+         {"IN", "-o", "DIR/out.wav", "--midi", "DIR/cut.mid"},
+         1,
+         {"track 1 is cut short"}},
+        {"MIDI in the tail and past the end",
+         {"IN", "-o", "DIR/out.wav", "--midi", "DIR/pedal.mid"},
+         0,
+         {"MIDI: 1 event", "1.50 s", "1 MIDI event after the end of the output (3.00 s) left out"},
+         {"out.wav"}},
+        {"--at in the tail",
+         {"IN", "-o", "DIR/out.wav", "--at", "2.5s", "Lever=Tremolo"},
+         0,
+         {"at 2.50 s: Lever Tremolo"},
+         {"out.wav"}},
+        // The demo's lever gives way to the user's.
+        {"demo moves its lever", {"--list"}, 0, {"at 6.00 s: Lever Tremolo (the demo's)"}},
+        {"--set plays the demo's lever",
+         {"--list", "--set", "Lever=Tremolo"},
+         0,
+         {"schedule  none"}},
+        {"--at plays the demo's lever",
+         {"--list", "--at", "1s", "Lever=50"},
+         0,
+         {"schedule  at 1.00 s: Lever 50\n"}},
+        // Offline quality unless chosen otherwise.
+        {"Brilliant offline", {"--list"}, 0, {"CPUmode    Brilliant", "mode      Brilliant"}},
+        {"LowCPU when chosen",
+         {"--list", "--set", "CPUmode=LowCPU"},
+         0,
+         {"CPUmode    LowCPU", "mode      LowCPU (as chosen)"}},
+        // Errors that say what is wrong.
+        {"1 Hz input",
+         {"DIR/slow.wav", "-o", "DIR/out.wav"},
+         1,
+         {"the input's sample rate, 1 Hz, is out of range"}},
+        {"rate beyond the range", {"IN", "-o", "DIR/out.wav", "--rate", "10000000"}, 2, {"--rate"}},
+        {"folder as preset file",
+         {"IN", "-o", "DIR/out.wav", "--preset-file", "DIR/sub"},
+         1,
+         {"it is a folder"}},
+        {"folder as bank file",
+         {"IN", "-o", "DIR/out.wav", "--bank-file", "DIR/sub"},
+         1,
+         {"it is a folder"}},
+        {"folder as plug-in",
+         {"IN", "-o", "DIR/out.wav", "--plugin", "DIR/sub"},
+         1,
+         {"it is a folder"}},
+        {"folder as MIDI file",
+         {"IN", "-o", "DIR/out.wav", "--midi", "DIR/sub"},
+         1,
+         {"it is a folder"}},
+        {"empty preset name",
+         {"IN", "-o", "DIR/out.wav", "--preset", ""},
+         2,
+         {"--preset needs a value"}},
+        {"version", {"--version"}, 0, {"zyl-render 1."}},
+        {"help", {"--help"}, 0, {"Usage: zyl-render"}},
+        {"zyl-info help", {"--help"}, 0, {"usage: zyl-info"}, {}, -1.0, 0.1, "", ZYL_INFO_PATH},
+        {"zyl-info version", {"--version"}, 0, {"zyl-info 1."}, {}, -1.0, 0.1, "", ZYL_INFO_PATH},
+        {"zyl-settings help",
+         {"--help"},
+         0,
+         {"usage: zyl-settings"},
+         {},
+         -1.0,
+         0.1,
+         "",
+         ZYL_SETTINGS_PATH},
+        {"zyl-settings version",
+         {"--version"},
+         0,
+         {"zyl-settings 1."},
+         {},
+         -1.0,
+         0.1,
+         "",
+         ZYL_SETTINGS_PATH},
+        // Pipelines: WAV in on standard input, WAV out on standard output.
+        {"standard input to standard output",
+         {"-", "-o", "-", "--tail", "0"},
+         0,
+         {"RIFF", "rendered  - through Zyl Torvel"},
+         {},
+         -1.0,
+         0.1,
+         "in.wav"},
+        {"standard input to a file",
+         {"-", "-o", "DIR/out.flac", "--tail", "0"},
+         0,
+         {"rendered"},
+         {"out.flac"},
+         1.0,
+         0.1,
+         "half.flac"},
+        // Refused as before.
+        {"missing input", {"DIR/none.wav", "-o", "DIR/out.wav"}, 1, {"no such file"}},
+        {"folder as input", {"DIR/sub", "-o", "DIR/out.wav"}, 1, {"it is a folder"}},
+        {"not audio", {"DIR/text.wav", "-o", "DIR/out.wav"}, 1, {"not an audio file"}},
+        {"unknown output format",
+         {"IN", "-o", "DIR/out.xyz"},
+         1,
+         {"cannot tell the output format"}},
         {"flac cannot hold float",
          {"IN", "-o", "DIR/out.flac", "--bits", "32"},
          1,
-         "FLAC cannot hold 32-bit"},
-        {"bit depth", {"IN", "-o", "DIR/out.wav", "--bits", "20"}, 2, "--bits"},
-        {"no output given", {"IN"}, 2, "no output file"},
+         {"FLAC cannot hold 32-bit"}},
+        {"bit depth", {"IN", "-o", "DIR/out.wav", "--bits", "20"}, 2, {"--bits"}},
+        {"no output given", {"IN"}, 2, {"no output file"}},
         {"missing plug-in",
          {"IN", "-o", "DIR/out.wav", "--plugin", "DIR/none.so"},
          1,
-         "cannot load plug-in"},
+         {"cannot load plug-in"}},
         {"library that is no plug-in",
          {"IN", "-o", "DIR/out.wav", "--plugin", "/lib/x86_64-linux-gnu/libm.so.6"},
          1,
-         "neither VSTPluginMain nor main"},
+         {"neither VSTPluginMain nor main"}},
         {"unknown parameter",
          {"IN", "-o", "DIR/out.wav", "--set", "Levr=Tremolo"},
          1,
-         "unknown parameter \"Levr\"; did you mean Lever?"},
+         {"unknown parameter \"Levr\"; did you mean Lever?"}},
         {"assignment without value",
          {"IN", "-o", "DIR/out.wav", "--set", "Lever"},
          1,
-         "expected NAME=VALUE"},
+         {"expected NAME=VALUE"}},
         {"value out of range",
          {"IN", "-o", "DIR/out.wav", "--set", "Lever=150"},
          1,
-         "outside its range 1 .. 99"},
+         {"outside its range 1 .. 99"}},
         {"automation beyond the input",
          {"IN", "-o", "DIR/out.wav", "--at", "5s", "Lever=Tremolo"},
          1,
-         "beyond the end of the output (3.00 s with the tail)"},
+         {"beyond the end of the output (3.00 s with the tail)"}},
         {"unreadable time",
          {"IN", "-o", "DIR/out.wav", "--at", "soon", "Lever=Tremolo"},
          1,
-         "cannot read the time \"soon\""},
+         {"cannot read the time \"soon\""}},
         {"malformed MIDI file",
          {"IN", "-o", "DIR/out.wav", "--midi", "DIR/text.wav"},
          1,
-         "cannot read MIDI file"},
+         {"cannot read MIDI file"}},
         {"missing MIDI file",
          {"IN", "-o", "DIR/out.wav", "--midi", "DIR/none.mid"},
          1,
-         "cannot open MIDI file"},
-        {"output folder missing", {"IN", "-o", "DIR/no/out.wav"}, 1, "does not exist"},
+         {"cannot open MIDI file"}},
+        {"output folder missing", {"IN", "-o", "DIR/no/out.wav"}, 1, {"does not exist"}},
         {"output folder not writable",
          {"IN", "-o", "/proc/out.wav"},
          1,
-         "cannot write into folder"},
+         {"cannot write into folder"}},
         {"unknown preset",
          {"IN", "-o", "DIR/out.wav", "--preset", "Nonesuch"},
          1,
-         "unknown preset \"Nonesuch\""},
+         {"unknown preset \"Nonesuch\""}},
         {"preset number out of range",
          {"IN", "-o", "DIR/out.wav", "--preset", "999"},
          1,
-         "there is no preset 999"},
+         {"there is no preset 999"}},
         {"foreign preset file",
          {"IN", "-o", "DIR/out.wav", "--preset-file", "DIR/text.wav"},
          1,
-         "is not a preset file of this plug-in (Zt7k)"},
+         {"is not a preset file of this plug-in (Zt7k)"}},
         {"64-bit with a plug-in that lacks it",
          {"IN", "-o", "DIR/out.wav", "--double", "--plugin", kOtherMakersPlugin},
          1,
-         "cannot process 64-bit samples"},
+         {"cannot process 64-bit samples"}},
         {"MIDI for a plug-in that takes none",
          {"IN", "-o", "DIR/out.wav", "--midi", "DIR/text.wav", "--plugin", kOtherMakersPlugin},
          1,
-         "takes no MIDI"},
+         {"takes no MIDI"}},
     };
-    for (const ErrorCase& c : cases)
+    for (const ToolCase& c : cases)
     {
         SCOPED_TRACE(c.title);
         const bool foreign =
@@ -264,21 +512,39 @@ TEST(RenderTool, WrongInputsAreRefusedWithOneLineAndNoOutput)
         if (foreign && !std::filesystem::exists(kOtherMakersPlugin))
             continue; // reported by HostsAnotherMakersPlugin
         ScratchFolder folder;
-        writeChordFile(folder / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 1.0);
-        std::filesystem::create_directory(folder.path / "sub");
-        std::ofstream(folder / "text.wav") << "this is not audio, nor MIDI, nor a preset\n";
+        const std::vector<std::string> fixtures = makeFixtures(folder, c.args);
         std::vector<std::string> args;
         for (const std::string& a : c.args)
             args.push_back(expand(a, folder));
+        const std::string input = *c.standardInput == '\0' ? "" : folder / c.standardInput;
 
-        const ToolRun run = runTool(args, folder, foreign);
-        EXPECT_EQ(run.status, c.status);
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-        EXPECT_EQ(run.err.rfind("zyl-render: ", 0), 0u) << run.err;
-        EXPECT_EQ(run.out, "");
-        EXPECT_FALSE(std::filesystem::exists(folder / "out.wav"));
-        EXPECT_FALSE(std::filesystem::exists(folder / "out.flac"));
-        EXPECT_TRUE(nothingHalfWritten(folder));
+        const ToolRun run = runProgram(c.program, args, folder, foreign, input);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        for (const std::string& message : c.messages)
+            EXPECT_TRUE(run.out.find(message) != std::string::npos ||
+                        run.err.find(message) != std::string::npos)
+                << message << "\nout: " << run.out.substr(0, 4000) << "\nerr: " << run.err;
+        if (c.status != 0)
+        {
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            EXPECT_EQ(run.err.rfind("zyl-render: ", 0), 0u) << run.err;
+            EXPECT_EQ(run.out, "");
+        }
+        std::vector<std::string> added;
+        for (const std::string& name : folder.entries())
+            if (std::find(fixtures.begin(), fixtures.end(), name) == fixtures.end())
+                added.push_back(name);
+        std::sort(added.begin(), added.end());
+        EXPECT_EQ(added, c.left);
+        if (c.leftSec >= 0.0 && c.left.size() == 1)
+        {
+            const AudioInfo out = readAudioInfo(folder / c.left.front());
+            EXPECT_TRUE(out.opened);
+            if (out.opened)
+            {
+                EXPECT_NEAR(static_cast<double>(out.frames) / out.rateHz, c.leftSec,
+                            c.leftToleranceSec);
+            }
+        }
     }
 }

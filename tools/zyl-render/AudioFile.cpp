@@ -121,6 +121,7 @@ int spoolStandardInput()
     }
     std::fflush(spool);
     const int fd = dup(fileno(spool));
+    lseek(fd, 0, SEEK_SET);
     std::fclose(spool);
     return fd;
 }

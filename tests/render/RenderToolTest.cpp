@@ -6,7 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -546,5 +553,131 @@ TEST(RenderTool, CommandLinesEndAsTheySayAndLeaveOnlyTheirOutput)
                             c.leftToleranceSec);
             }
         }
+    }
+}
+
+// A render ended by Ctrl-C, kill or a closed terminal removes its unfinished
+// file, says so, and exits as the shell expects of a program ended by that
+// signal.
+TEST(RenderTool, SignalsEndARenderWithNoFileLeft)
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+    {
+        SCOPED_TRACE(strsignal(signal));
+        ScratchFolder folder;
+        const std::string errPath = folder.path.string() + ".err";
+        const std::string output = folder / "out.wav";
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int none = open("/dev/null", O_RDWR);
+            dup2(none, STDIN_FILENO);
+            dup2(none, STDOUT_FILENO);
+            dup2(err, STDERR_FILENO);
+            // The demo with ten minutes of tail in small blocks: long enough to be caught.
+            execl(ZYL_RENDER_PATH, "zyl-render", "-q", "-o", output.c_str(), "--tail", "600",
+                  "--block", "64", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(child, 0);
+        // The hidden file shows the render is under way.
+        bool started = false;
+        for (int wait = 0; wait < 3000 && !started; ++wait)
+        {
+            const auto names = folder.entries();
+            started = std::any_of(names.begin(), names.end(),
+                                  [](const std::string& n)
+                                  { return n.find(".part") != std::string::npos; });
+            if (!started) usleep(10000);
+        }
+        EXPECT_TRUE(started);
+        kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        EXPECT_NE(fileText(errPath).find("zyl-render: interrupted: no output file written"),
+                  std::string::npos)
+            << fileText(errPath);
+        EXPECT_TRUE(folder.entries().empty());
+        std::remove(errPath.c_str());
+    }
+}
+
+// Hidden files of runs killed outright (kill -9) are removed by the next run
+// of the same output; a render still writing its own keeps it.
+TEST(RenderTool, HiddenFilesOfKilledRunsAreRemovedAndLiveOnesKept)
+{
+    ScratchFolder folder;
+    writeChordFile(folder / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 0.2);
+    std::ofstream(folder / ".out.wav.AbCdEf.part") << "left by a killed run";
+    std::ofstream(folder / ".out.wav.GhIjKl.part") << "still being written";
+    std::ofstream(folder / ".other.wav.MnOpQr.part") << "another output's";
+    // A live render holds a lock on its hidden file.
+    const int live = open((folder / ".out.wav.GhIjKl.part").c_str(), O_RDWR);
+    ASSERT_EQ(flock(live, LOCK_EX), 0);
+
+    const ToolRun run =
+        runTool({folder / "in.wav", "-o", folder / "out.wav", "--tail", "0"}, folder);
+    close(live);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> names = folder.entries();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".other.wav.MnOpQr.part", ".out.wav.GhIjKl.part",
+                                               "in.wav", "out.wav"}));
+}
+
+// A sine at -95 dBFS is 0.58 of the last bit of a 16-bit word. Dithered, it
+// keeps its level and gains no offset; rounded plainly, it turns into a
+// square of a few values.
+TEST(RenderTool, SixteenBitOutputIsDitheredUnlessAskedNotTo)
+{
+    constexpr int kRateHz = 44100;
+    constexpr double kHz = 1000.0;
+    const double stepsAmplitude = std::pow(10.0, -95.0 / 20.0) * 32768.0;
+    ScratchFolder folder;
+    {
+        SF_INFO info{};
+        info.samplerate = kRateHz;
+        info.channels = 1;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        SNDFILE* file = sf_open((folder / "quiet.wav").c_str(), SFM_WRITE, &info);
+        std::vector<double> samples(kRateHz);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = stepsAmplitude / 32768.0 * std::sin(2.0 * M_PI * kHz * i / kRateHz);
+        sf_writef_double(file, samples.data(), kRateHz);
+        sf_close(file);
+    }
+    for (const bool dither : {true, false})
+    {
+        SCOPED_TRACE(dither ? "dithered" : "--no-dither");
+        // Bypassed, the plug-in hands the input on unchanged.
+        std::vector<std::string> args = {
+            folder / "quiet.wav", "-o", folder / "out.wav", "--bits", "16", "--tail", "0", "--set",
+            "Bypass=On"};
+        if (!dither) args.push_back("--no-dither");
+        const ToolRun run = runTool(args, folder);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto out = readAudio(folder / "out.wav");
+        ASSERT_FALSE(out.empty());
+        // Past the bypass's short blend.
+        const std::size_t from = kRateHz / 10;
+        double sum = 0.0;
+        double projection = 0.0;
+        bool onlyNearestSteps = true;
+        for (std::size_t i = from; i < out[0].size(); ++i)
+        {
+            const double steps = out[0][i] * 32768.0;
+            sum += steps;
+            projection += steps * std::sin(2.0 * M_PI * kHz * i / kRateHz);
+            onlyNearestSteps = onlyNearestSteps && std::abs(steps) <= 1.0;
+        }
+        const double count = static_cast<double>(out[0].size() - from);
+        EXPECT_NEAR(sum / count, 0.0, 0.05); // no offset
+        if (dither)
+            EXPECT_NEAR(2.0 * projection / count, stepsAmplitude, 0.05 * stepsAmplitude);
+        else
+            EXPECT_TRUE(onlyNearestSteps);
     }
 }

@@ -173,9 +173,10 @@ void RenderSession::applyState(HostedEffect& effect, ParameterValues& values, Re
     if (!options.preset.empty()) selectPreset(effect, options.preset);
     if (!options.presetFile.empty()) applyPresetFile(effect, options.presetFile);
     report.presetName = presetLabel(effect);
-    std::vector<float> preset;
+    // What the user sees of the preset: a setting differs when its text does.
+    std::vector<std::string> preset;
     for (int i = 0; i < effect.numParameters(); ++i)
-        preset.push_back(effect.parameter(i));
+        preset.push_back(shownText(effect, i));
 
     bool modeChosen = false;
     const int mode = findParameter(effect, kCpuMode);
@@ -212,8 +213,9 @@ void RenderSession::applyState(HostedEffect& effect, ParameterValues& values, Re
                 (fromFile && !modeChosen ? " (as the preset file sets it)" : " (as chosen)");
     }
     for (int i = 0; i < effect.numParameters(); ++i)
-        if (effect.parameter(i) != preset[static_cast<std::size_t>(i)])
-            report.settings.emplace_back(effect.parameterName(i), shownText(effect, i));
+        if (const std::string shown = shownText(effect, i);
+            shown != preset[static_cast<std::size_t>(i)])
+            report.settings.emplace_back(effect.parameterName(i), shown);
 }
 
 Automation RenderSession::scheduleChanges(HostedEffect& effect, ParameterValues& values,

@@ -223,6 +223,14 @@ std::vector<std::string> makeFixtures(const ScratchFolder& folder,
     writeChordFile(folder / "empty.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 1.0);
     std::filesystem::resize_file(folder.path / "empty.wav", 44); // the header only
     writeChordFile(folder / "slow.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 1, 10.0);
+    // As a program writing into a pipe leaves it: no length in the header.
+    writeChordFile(folder / "streamed.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 1.0);
+    {
+        std::fstream streamed(folder / "streamed.wav",
+                              std::ios::in | std::ios::out | std::ios::binary);
+        streamed.seekp(40); // the data chunk's size
+        streamed.write("\xFF\xFF\xFF\xFF", 4);
+    }
     writeBytes(folder / "pedal.mid", pedalMidi(14, true));
     writeBytes(folder / "lying.mid", pedalMidi(256, true));
     writeBytes(folder / "cut.mid", pedalMidi(10, false));
@@ -247,6 +255,7 @@ struct ToolCase
     double leftToleranceSec = 0.1;      // give or take this
     const char* standardInput = "";     // fixture fed to standard input
     const char* program = ZYL_RENDER_PATH;
+    const char* notSaid = ""; // a text that must appear in neither stream
 };
 
 } // namespace
@@ -435,6 +444,16 @@ TEST(RenderTool, CommandLinesEndAsTheySayAndLeaveOnlyTheirOutput)
          1.0,
          0.1,
          "half.flac"},
+        {"piped WAV without a length",
+         {"-", "-o", "DIR/out.wav", "--tail", "0"},
+         0,
+         {"rendered"},
+         {"out.wav"},
+         1.0,
+         0.1,
+         "streamed.wav",
+         ZYL_RENDER_PATH,
+         "input ends early"},
         // Refused as before.
         {"missing input", {"DIR/none.wav", "-o", "DIR/out.wav"}, 1, {"no such file"}},
         {"folder as input", {"DIR/sub", "-o", "DIR/out.wav"}, 1, {"it is a folder"}},
@@ -531,6 +550,11 @@ TEST(RenderTool, CommandLinesEndAsTheySayAndLeaveOnlyTheirOutput)
             EXPECT_TRUE(run.out.find(message) != std::string::npos ||
                         run.err.find(message) != std::string::npos)
                 << message << "\nout: " << run.out.substr(0, 4000) << "\nerr: " << run.err;
+        if (*c.notSaid != '\0')
+        {
+            EXPECT_EQ(run.out.find(c.notSaid), std::string::npos) << run.out;
+            EXPECT_EQ(run.err.find(c.notSaid), std::string::npos) << run.err;
+        }
         if (c.status != 0)
         {
             EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;

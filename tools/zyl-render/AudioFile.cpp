@@ -159,8 +159,13 @@ std::int64_t claimedWavFrames(int fd)
                 return -1;
             blockBytes = littleEndian(format + 12, 2);
         }
+        // Writers that stream into a pipe cannot know the length and put a
+        // placeholder near 4 GiB there (or 0): no claim at all.
+        constexpr std::uint32_t kStreamedSize = 0x7FFF0000u;
         if (std::memcmp(chunkHead, "data", 4) == 0)
-            return blockBytes == 0 ? -1 : static_cast<std::int64_t>(size / blockBytes);
+            return blockBytes == 0 || size >= kStreamedSize
+                       ? -1
+                       : static_cast<std::int64_t>(size / blockBytes);
         at += 8 + static_cast<off_t>(size) + (size & 1); // chunks are padded to even sizes
     }
     return -1;

@@ -1,5 +1,6 @@
-// NAME=VALUE on the command line: normalised numbers, numbers in the unit
-// the plug-in shows, and the texts it shows, found through its own display.
+// NAME=VALUE on the command line: numbers in the unit the plug-in shows,
+// the texts it shows, and marked normalised values, found through its own
+// display.
 #include "tools/zyl-render/ParameterValues.h"
 #include "tests/render/FakeEffect.h"
 #include "tools/zyl-render/RenderError.h"
@@ -126,8 +127,11 @@ TEST(ParameterValues, ValuesResolveThroughTheDisplayedTextsAndUnits)
         double expected;
         double tolerance; // half of what one step of the display covers
     } cases[] = {
-        {"Lever=0.25", 0, 0.25, 0.0},
-        {"lever = 1", 0, 1.0, 0.0},
+        {"Lever=@0.25", 0, 0.25, 0.0},
+        {"lever = @1", 0, 1.0, 0.0},
+        {"Lever=50", 0, 0.5, 0.005},
+        {"Lever=1", 0, 0.01, 0.005}, // the display's 1, not the far end
+        {"HSlowSpd=0.8", 1, 0.08, 1e-4},
         {"Lever=Tremolo", 0, 1.0, 0.0},
         {"Lever=chorale", 0, 0.0, 0.0},
         {"HSlowSpd=0.8Hz", 1, 0.08, 1e-4},
@@ -140,6 +144,8 @@ TEST(ParameterValues, ValuesResolveThroughTheDisplayedTextsAndUnits)
         {"DLPF=Off", 3, 1.0, 0.0},
         {"Type=Tube", 4, 0.5, 0.01},
         {"Drive=-3dB", 5, 0.425, 1e-3},
+        {"Drive=-3", 5, 0.425, 1e-3},
+        {"Mech=0", 6, std::log(1.0 / 0.5048 + 1.0) / 2.185, 1e-3},
         {"Drive=+12 dB", 5, 0.8, 1e-3},
         {"Mech=0dB", 6, std::log(1.0 / 0.5048 + 1.0) / 2.185, 1e-3},
         {"HDistance=65cm", 7, 0.5, 4e-3},
@@ -172,11 +178,15 @@ TEST(ParameterValues, WrongNamesAndValuesAreExplained)
         {"Levr=1", "unknown parameter \"Levr\"; did you mean Lever?"},
         {"HSlowSpeed=1", "did you mean HSlowSpd?"},
         {"Volume=1", "unknown parameter \"Volume\" (zyl-render --list"},
-        {"Lever=1.5", "value 1.5 for Lever is out of range"},
-        {"Lever=-0.1", "out of range"},
-        {"Lever=fast", "\"fast\" is not a value of Lever: give 0..1, a number with its unit, or "
-                       "one of Chorale, Tremolo"},
+        {"Lever=@1.5", "normalised value @1.5 for Lever is out of range: write @0 .. @1"},
+        {"Lever=@", "out of range"},
+        {"Lever=0", "value 0 for Lever is outside its range 1 .. 99 (or one of Chorale, Tremolo)"},
+        {"Lever=fast", "\"fast\" is not a value of Lever: give one of Chorale, Tremolo, a number "
+                       "as shown, or a normalised value @0 .. @1"},
         {"Lever=2Hz", "Lever shows no unit"},
+        {"HAccel=617", "HAccel is shown in ms or s: write the unit, as in 617ms or 617s"},
+        {"DLPF=2000", "write the unit"},
+        {"Type=1", "\"1\" is not a value of Type: give one of Thru, Tube, Solid, or a normalised"},
         {"HSlowSpd=3dB", "HSlowSpd shows its value in Hz, not in dB"},
         {"HSlowSpd=30Hz", "value 30Hz for HSlowSpd is outside its range 0.00 Hz .. 10.00 Hz"},
         {"DLPF=50Hz", "outside its range 200 Hz .. 20.00 kHz"},
@@ -200,25 +210,60 @@ TEST(ParameterValues, WrongNamesAndValuesAreExplained)
     }
 }
 
-TEST(ParameterValues, ThePluginsOwnTextsAndUnitsResolve)
+// What the user types is what the plug-in then shows: the numbers and words
+// of the manual and the editor.
+TEST(ParameterValues, ThePluginShowsWhatWasTyped)
 {
     VstHostedEffect effect(ZYL_PLUGIN_PATH);
     ParameterValues values(effect, vstEffectFactory(ZYL_PLUGIN_PATH));
     const struct
     {
         const char* assignment;
-        float expected;
-        float tolerance;
+        const char* shown;
     } cases[] = {
-        {"HSlowSpd=0.8Hz", 0.08f, 1e-4f}, // speed line: v * 10 rev/s
-        {"Lever=Tremolo", 1.0f, 0.0f},    {"Lever=Chorale", 0.0f, 0.0f},
-        {"HDistance=65cm", 0.5f, 4e-3f}, // distance line: 0.35 m + v * 1.3 m
-        {"DLPF=Off", 1.0f, 0.0f},         {"MIDIchl=OMNI", 1.0f, 0.0f},
-        {"Type=Solid", 1.0f, 0.0f},       {"Setup=FrontRear", 0.6f, 0.1f}, // position 3 of 0..5
+        {"HSlowSpd=0.8", "0.80 Hz"},
+        {"HSlowSpd=0.8Hz", "0.80 Hz"},
+        {"HSlowSpd=@0.08", "0.80 Hz"},
+        {"Lever=Tremolo", "Tremolo"},
+        {"Lever=Chorale", "Chorale"},
+        {"Lever=50", "50"},
+        {"HDistance=65cm", "65 cm"},
+        {"HAccel=617ms", "617 ms"},
+        {"DLPF=2kHz", "2.00 kHz"},
+        {"DLPF=Off", "Off"},
+        {"MIDIchl=OMNI", "OMNI"},
+        {"MIDIchl=2", "Ch 2"},
+        {"MIDIchl=ch 16", "Ch 16"},
+        {"MIDIchl=off", "OFF"},
+        {"Size=1", "1"},
+        {"Size=3", "3"},
+        {"Mech=0", "0.0 dB"},
+        {"Mech=-oo", "-oo dB"},
+        {"Color=25", "25.0 %"},
+        {"Type=Solid", "Solid"},
+        {"Setup=Front Side", "FrontSide"},
+        {"Setup=amp only", "AmpOnly"},
+        {"Setup=OppositeDiagonal", "OppositeDiagonal"},
+        {"CPUmode=Brilliant", "Brilliant"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.assignment);
-        EXPECT_NEAR(values.resolve(c.assignment).value, c.expected, c.tolerance);
+        const ParameterAssignment a = values.resolve(c.assignment);
+        EXPECT_EQ(values.valueText(a.index, a.value), c.shown);
+    }
+    // Errors that list the choices list every one of them.
+    try
+    {
+        values.resolve("MIDIchl=17");
+        ADD_FAILURE() << "accepted";
+    }
+    catch (const RenderError& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("OFF, Ch 1, Ch 2, Ch 3, Ch 4, Ch 5, Ch 6, Ch 7, Ch 8, "
+                                             "Ch 9, Ch 10, Ch 11, Ch 12, Ch 13, Ch 14, Ch 15, "
+                                             "Ch 16, OMNI"),
+                  std::string::npos)
+            << e.what();
     }
 }

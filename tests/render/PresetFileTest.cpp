@@ -239,7 +239,7 @@ TEST(PresetFile, ThePluginTakesBanksAndPresetSelectionsThroughItsChunk)
 
     selectPreset(effect, names[3]);
     EXPECT_EQ(effect.chunk(false).at(8 + 17), 3);
-    selectPreset(effect, "1");
+    selectPreset(effect, "2"); // numbered from 1, as the manual and --list count
     EXPECT_EQ(effect.chunk(false).at(8 + 17), 1);
 
     // The plug-in's own bank, renamed and changed in slot 0, as a bank file.

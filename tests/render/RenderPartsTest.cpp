@@ -199,6 +199,9 @@ TEST(RenderParts, FormatsFollowExtensionAndDepth)
         {"a.aif", 24, SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
         {"a.flac", 16, SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
         {"a.ogg", 24, SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+        {"a.wav", 8, SF_FORMAT_WAV | SF_FORMAT_PCM_U8},
+        {"a.aiff", 8, SF_FORMAT_AIFF | SF_FORMAT_PCM_S8},
+        {"-", 16, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
     };
     for (const auto& c : cases)
     {
@@ -208,7 +211,7 @@ TEST(RenderParts, FormatsFollowExtensionAndDepth)
     EXPECT_THROW(outputFormatFor("a.mp3", 24), RenderError);
     EXPECT_THROW(outputFormatFor("noextension", 24), RenderError);
     EXPECT_THROW(outputFormatFor("a.flac", 32), RenderError);
-    EXPECT_THROW(outputFormatFor("a.wav", 8), RenderError);
+    EXPECT_THROW(outputFormatFor("a.wav", 20), RenderError);
 }
 
 TEST(RenderParts, CommandLineKeepsRepeatedOptionsInOrder)

@@ -128,13 +128,15 @@ inline std::string fileText(const std::string& path)
     return text.str();
 }
 
-// Runs the built zyl-render with `args`, capturing both streams. Under the
-// leak checker, `foreignCode` turns leak detection off for a run that loads
-// another maker's plug-in: its leaks are not ours to mend.
-inline ToolRun runTool(const std::vector<std::string>& args, const ScratchFolder& folder,
-                       bool foreignCode = false)
+// Runs the built `program` with `args`, capturing both streams; standard
+// input reads `inputPath` (nothing when empty). Under the leak checker,
+// `foreignCode` turns leak detection off for a run that loads another
+// maker's plug-in: its leaks are not ours to mend.
+inline ToolRun runProgram(const std::string& program, const std::vector<std::string>& args,
+                          const ScratchFolder& folder, bool foreignCode = false,
+                          const std::string& inputPath = "")
 {
-    std::string command = shellQuoted(ZYL_RENDER_PATH);
+    std::string command = shellQuoted(program);
     if (foreignCode)
     {
         const char* asan = std::getenv("ASAN_OPTIONS");
@@ -146,7 +148,8 @@ inline ToolRun runTool(const std::vector<std::string>& args, const ScratchFolder
         command += " " + shellQuoted(a);
     const std::string out = folder.path.parent_path() / (folder.path.filename().string() + ".out");
     const std::string err = folder.path.parent_path() / (folder.path.filename().string() + ".err");
-    command += " >" + shellQuoted(out) + " 2>" + shellQuoted(err) + " </dev/null";
+    command += " >" + shellQuoted(out) + " 2>" + shellQuoted(err) + " <" +
+               shellQuoted(inputPath.empty() ? std::string("/dev/null") : inputPath);
     ToolRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -155,4 +158,11 @@ inline ToolRun runTool(const std::vector<std::string>& args, const ScratchFolder
     std::remove(out.c_str());
     std::remove(err.c_str());
     return run;
+}
+
+// Runs the built zyl-render.
+inline ToolRun runTool(const std::vector<std::string>& args, const ScratchFolder& folder,
+                       bool foreignCode = false)
+{
+    return runProgram(ZYL_RENDER_PATH, args, folder, foreignCode);
 }

@@ -67,7 +67,7 @@ TEST(RenderTiming, ChangesAndEventsArriveRightBeforeTheirFrame)
     options.output = folder / "out.wav";
     options.tail = "10ms"; // the last change sits at the input's end, before the tail
     options.automation = {
-        {"0.5s", "Lever=1"}, {"250ms", "Other=0.5"}, {"0", "Lever=0.25"}, {"1s", "Other=1"}};
+        {"0.5s", "Lever=@1"}, {"250ms", "Other=@0.5"}, {"0", "Lever=@0.25"}, {"1s", "Other=@1"}};
     options.midiFile = folder / "wheel.mid";
     std::shared_ptr<FakeEffect::Record> rendering;
     RenderSession session(options,
@@ -142,7 +142,7 @@ TEST(RenderTiming, LeverScheduleMovesThePluginsLeverAtTheStatedSample)
     options.input = folder / "in.wav";
     options.output = folder / "out.wav";
     options.tail = "0";
-    options.automation = {{"0.5s", "Lever=1"}, {"0.75s", "Lever=0"}};
+    options.automation = {{"0.5s", "Lever=Tremolo"}, {"0.75s", "Lever=Chorale"}};
     const auto lever = leverAtBlockStarts(options, nullptr);
 
     ASSERT_TRUE(lever.count(22050) && lever.count(33075));

@@ -1,13 +1,15 @@
-// zyl-info <plug-in path> [factory slot]: loads a VST 2.4 plug-in the way a
-// host does and prints what a host sees of it: identity, channels, flags,
+// zyl-info <plug-in path> [factory preset]: loads a VST 2.4 plug-in the way
+// a host does and prints what a host sees of it: identity, channels, flags,
 // and every parameter (name, value, value text, unit) for the preset a new
 // instance starts with and again after the values of one of our factory
-// presets (slot 3 unless given) have been set through the host interface.
+// presets (number 4 unless given, counted from 1 as the manual does) have
+// been set through the host interface.
 #include "parameters/FactoryPresets.h"
 #include "vst/host/PluginHost.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace
@@ -61,17 +63,34 @@ void printParameters(PluginHost& host, const char* title)
     }
 }
 
+int usage(std::FILE* stream, int status)
+{
+    std::fprintf(stream,
+                 "usage: zyl-info PLUGIN.so [FACTORY-PRESET]\n"
+                 "Prints what a host sees of a VST 2.4 plug-in: identity, channels, flags and\n"
+                 "every parameter, as a new instance starts and with one of Zyl Torvel's\n"
+                 "factory presets set (1..%d, as the manual numbers them; default 4).\n",
+                 param::kNumFactoryPresets);
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int slot = argc == 3 ? std::atoi(argv[2]) : 3;
-    if (argc < 2 || argc > 3 || slot < 0 || slot >= param::kNumFactoryPresets)
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+        return usage(stdout, 0);
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
     {
-        std::fprintf(stderr, "usage: %s <plug-in .so> [factory slot 0..%d]\n", argv[0],
-                     param::kNumFactoryPresets - 1);
-        return 2;
+        std::printf("zyl-info %s\n", ZYL_VERSION);
+        return 0;
     }
+    // Numbered from 1, as the manual and zyl-render count presets.
+    const int number = argc == 3 ? std::atoi(argv[2]) : 4;
+    if (argc < 2 || argc > 3 || argv[1][0] == '-' || number < 1 ||
+        number > param::kNumFactoryPresets)
+        return usage(stderr, 2);
+    const int slot = number - 1;
     PluginHost host;
     if (!host.load(argv[1]))
     {
@@ -97,7 +116,7 @@ int main(int argc, char** argv)
 
     std::string name;
     host.programNameIndexed(0, name);
-    printParameters(host, ("as a new instance starts (slot 0, \"" + name + "\")").c_str());
+    printParameters(host, ("as a new instance starts (preset 1, \"" + name + "\")").c_str());
 
     // Our own factory table, set as a host would set it: the effect shows
     // what its engine was given.
@@ -106,6 +125,6 @@ int main(int argc, char** argv)
         host.setParameter(i, preset.values[i]);
     printParameters(
         host,
-        ("with factory preset " + std::to_string(slot) + " \"" + preset.name + "\" set").c_str());
+        ("with factory preset " + std::to_string(number) + " \"" + preset.name + "\" set").c_str());
     return 0;
 }

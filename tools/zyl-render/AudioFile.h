@@ -2,13 +2,18 @@
 // writer that never leaves a partial file under the output's name.
 #pragma once
 
+#include "tools/zyl-render/Quantiser.h"
 #include "tools/zyl-render/SignalSource.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 struct sf_private_tag;
+
+// The file name that stands for standard input or standard output.
+inline constexpr const char* kStandardStream = "-";
 
 // Container and sample format chosen for an output file.
 struct OutputFormat
@@ -16,17 +21,20 @@ struct OutputFormat
     int sndfileFormat = 0;   // SF_FORMAT_* container | encoding
     std::string description; // "24-bit WAV"
     bool clips = true;       // integer encodings cannot hold peaks above full scale
+    int ditheredBits = 0;    // 16 or 8: rounded by the writer itself, dithered on request
+    bool dither = true;      // TPDF dither for the short words above
 };
 
-// Maps the extension of `path` and the bit depth (16, 24 or 32 = float) to a
-// format; throws RenderError for an unknown extension or a depth the
-// container cannot hold.
+// Maps the extension of `path` ("-" is WAV) and the bit depth (8, 16, 24 or
+// 32 = float) to a format; throws RenderError for an unknown extension or a
+// depth the container cannot hold.
 OutputFormat outputFormatFor(const std::string& path, int bits);
 
 class AudioFileReader : public SignalSource
 {
   public:
-    // Throws RenderError when the file is missing, unreadable or not audio.
+    // Reads `path`, or standard input for "-". Throws RenderError when the
+    // file is missing, unreadable, not audio or decodes to nothing.
     explicit AudioFileReader(const std::string& path);
     ~AudioFileReader() override;
     AudioFileReader(const AudioFileReader&) = delete;
@@ -37,18 +45,26 @@ class AudioFileReader : public SignalSource
     std::int64_t frames() const override { return frameCount; }
     std::int64_t read(double* const* channels, std::int64_t count) override;
 
+    // "input ends early: 5.56 s of 12.00 s decoded" when the file holds less
+    // than its header says (only what decodes is rendered); else empty.
+    const std::string& shortfallNote() const { return shortfall; }
+
   private:
     sf_private_tag* file = nullptr;
     std::string path;
     int channelCount = 0;
     double rateHz = 0.0;
-    std::int64_t frameCount = 0;
+    std::int64_t frameCount = 0; // as decoded, whatever the header says
+    std::int64_t delivered = 0;
+    std::string shortfall;
     std::vector<double> interleaved;
 };
 
 // Writes to a hidden temporary file beside the target and renames it onto
 // the target in commit(); destroyed without commit() it removes the
 // temporary file, so an interrupted or failed render leaves nothing behind.
+// Hidden files of earlier runs of the same target that were killed outright
+// are removed first. "-" writes to standard output, all at once in commit().
 class AudioFileWriter
 {
   public:
@@ -66,10 +82,14 @@ class AudioFileWriter
 
   private:
     void discard() noexcept;
+    void copyToStandardOutput();
 
     sf_private_tag* file = nullptr;
     std::string path;
     std::string partPath;
+    int streamFd = -1;                    // the unnamed file that "-" collects the render in
+    std::unique_ptr<Quantiser> quantiser; // 16 and 8 bits only
+    std::vector<int> quantised;
     int channelCount = 0;
     std::vector<double> interleaved;
 };

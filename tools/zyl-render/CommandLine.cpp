@@ -11,19 +11,30 @@ namespace
 constexpr const char* kPluginFile = "Zyl Torvel_x64.so";
 
 constexpr const char* kFooter = R"(
-VALUE (--set, --at) is a normalised number 0..1, a number with the unit the
-plug-in shows (HSlowSpd=0.8Hz, Drive=-3dB, HAccel=617ms, DLPF=2kHz), or a text
-it shows (Lever=Tremolo, Type=Tube, MIDIchl=OMNI). TIME is 12, 12.5s, 800ms,
-1:02.5 or 44100smp. Changes from --at and --midi land on their exact sample.
+VALUE (--set, --at) is what the plug-in shows: a number in its unit
+(HSlowSpd=0.8 or 0.8Hz, Drive=-3dB, Size=3, Lever=50; the unit is needed
+where the display changes scale: HAccel=617ms, DLPF=2kHz) or one of its
+words, spaces and case aside (Lever=Tremolo, Setup="Front Side",
+MIDIchl=2 or OMNI). A normalised value 0..1 is written @0.8. TIME is 12,
+12.5s, 800ms, 1:02.5 or 44100smp. Changes from --at and --midi land on their
+exact sample.
 
 Without INPUT a 20-second organ demo is rendered, its lever going Chorale,
-Tremolo, Chorale (unless --at or --midi say otherwise).
+Tremolo, Chorale (unless --set, --at or --midi play the lever).
+
+An offline render runs Zyl Torvel in its Brilliant CPU mode unless --set,
+--at or a preset file choose the mode. 16- and 8-bit output is dithered.
+The output may not be one of the input files. With -o - the summary goes to
+standard error. Exit status: 0 done, 1 failed, 2 wrong command line,
+130/143/129 interrupted (Ctrl-C, SIGTERM, SIGHUP), with no file left.
 
 Examples:
   zyl-render -o demo.wav
   zyl-render organ.flac -o organ-fast.wav --set Lever=Tremolo
-  zyl-render organ.wav -o take.flac --at 8s Lever=1 --at 20s Lever=0
+  zyl-render organ.wav -o take.flac --at 8s Lever=Tremolo --at 20s Lever=Chorale
   zyl-render organ.wav -o take.wav --midi pedal.mid --preset 3
+  sox in.flac -t wav - | zyl-render - -o - --set Size=3 | ffmpeg -i - out.m4a
+  zyl-render --list --preset "Old Rotary" --set Lever=Tremolo
 )";
 
 } // namespace
@@ -57,25 +68,30 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, CommandLi
     app.get_formatter()->column_width(30);
 
     RenderOptions& r = out.render;
-    app.add_option("INPUT", r.input, "Audio file: WAV, AIFF, FLAC or Ogg, mono or stereo")
+    app.set_version_flag("--version", std::string("zyl-render ") + ZYL_VERSION);
+    app.add_option("INPUT", r.input,
+                   "Audio file: WAV, AIFF, FLAC or Ogg, mono or stereo; - reads standard input")
         ->type_name("FILE");
     app.add_option("-o,--output", r.output,
-                   "Output file; its extension picks the format (.wav .aiff .flac .ogg .caf .w64)")
+                   "Output file; its extension picks the format (.wav .aiff .flac .ogg .caf "
+                   ".w64); - writes WAV to standard output")
         ->type_name("FILE");
     app.add_option("--plugin", out.pluginPath, "VST 2.4 plug-in library (default: Zyl Torvel)")
         ->type_name("FILE.so");
-    app.add_option("--bits", r.bits, "16, 24 or 32 (floating point)")
+    app.add_option("--bits", r.bits, "8, 16, 24 or 32 (floating point)")
         ->type_name("BITS")
         ->default_val(24)
-        ->check(CLI::IsMember({16, 24, 32}));
+        ->check(CLI::IsMember({8, 16, 24, 32}));
+    bool noDither = false;
+    app.add_flag("--no-dither", noDither, "No TPDF dither on 16- and 8-bit output");
     app.add_option("--tail", r.tail, "Silence after the input, so the room rings out")
         ->type_name("TIME")
         ->default_val("2s");
-    app.add_option("--preset", r.preset, "Preset by name or number (see --list)")
+    app.add_option("--preset", r.preset, "Preset by name or number from 1 (see --list)")
         ->type_name("NAME|NUMBER");
     app.add_option("--preset-file", r.presetFile, "Load a preset file into the current preset")
         ->type_name("FILE.zyl");
-    app.add_option("--bank-file", r.bankFile, "Load a bank file; preset 0 is selected")
+    app.add_option("--bank-file", r.bankFile, "Load a bank file; its first preset is selected")
         ->type_name("FILE.zyw");
     app.add_option("--set", r.settings, "Set a parameter before rendering (repeatable)")
         ->type_name("NAME=VALUE")
@@ -96,7 +112,9 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, CommandLi
         ->check(CLI::Range(8000.0, 768000.0));
     app.add_flag("-q,--quiet", out.quiet, "No progress bar");
     app.add_flag("--list", out.list,
-                 "Show the plug-in's identity, parameters with their values, and presets");
+                 "Show the plug-in's identity, parameters with their values (after --preset, "
+                 "--set and the files given) and presets, and what would be scheduled; render "
+                 "nothing");
 
     try
     {
@@ -107,11 +125,24 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, CommandLi
         std::cout << app.help();
         return 0;
     }
+    catch (const CLI::CallForVersion&)
+    {
+        std::cout << app.version() << "\n";
+        return 0;
+    }
     catch (const CLI::ParseError& e)
     {
         std::cerr << "zyl-render: " << e.what() << " (see zyl-render --help)\n";
         return 2;
     }
+    r.dither = !noDither;
+    for (const char* option : {"--preset", "--preset-file", "--bank-file", "--midi", "--plugin"})
+        if (app.count(option) > 0 && app.get_option(option)->as<std::string>().empty())
+        {
+            std::cerr << "zyl-render: " << option
+                      << " needs a value, not an empty text (see zyl-render --help)\n";
+            return 2;
+        }
     if (out.pluginPath.empty()) out.pluginPath = defaultPluginPath();
     if (!out.list && r.output.empty())
     {

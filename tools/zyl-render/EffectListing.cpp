@@ -60,7 +60,8 @@ std::string listEffect(HostedEffect& effect, const std::string& libraryPath)
     const std::vector<std::string> presets = presetNames(effect);
     out << "presets (" << presets.size() << ")"
         << (presets.empty() ? "" : ": --preset takes the number or the name") << "\n";
+    // Numbered from 1, as the manual and the plug-in's preset menu count.
     for (std::size_t i = 0; i < presets.size(); ++i)
-        out << "  " << (i < 10 ? " " : "") << i << "  " << presets[i] << "\n";
+        out << "  " << (i + 1 < 10 ? " " : "") << i + 1 << "  " << presets[i] << "\n";
     return out.str();
 }

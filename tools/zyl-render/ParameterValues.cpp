@@ -27,6 +27,14 @@ std::string trim(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
+std::string joined(const std::vector<std::string>& items, const std::string& separator)
+{
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        text += (i == 0 ? "" : separator) + items[i];
+    return text;
+}
+
 std::string lower(std::string text)
 {
     for (char& c : text)
@@ -97,19 +105,43 @@ Reading readDisplay(const std::string& display, const std::string& label)
     }
     r.unit = rest.empty() ? trim(label) : rest;
     const UnitScale scale = unitScale(r.unit);
-    r.numeric = !r.unit.empty();
+    r.numeric = true;
     r.quantity = scale.quantity;
     r.value *= scale.scale;
     r.halfStep *= scale.scale;
     return r;
 }
 
+// Case and spaces do not count: the editor shows "Amp Only" on two lines
+// where the host's text reads "AmpOnly".
+std::string squashed(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\t')
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The number at the end of a text that starts with a word ("Ch 2" -> "2").
+std::string numberAfterWord(const std::string& text)
+{
+    const auto digits = text.find_first_of("0123456789");
+    if (digits == 0 || digits == std::string::npos) return "";
+    if (text.find_first_not_of("0123456789", digits) != std::string::npos) return "";
+    if (!std::isalpha(static_cast<unsigned char>(text[0]))) return "";
+    return text.substr(digits);
+}
+
 bool matchesText(const std::string& display, const std::string& label, const std::string& wanted)
 {
     const std::string d = trim(display);
-    const std::string l = trim(label);
-    return !d.empty() && (sameNameIgnoringCase(d, wanted) || sameNameIgnoringCase(d + l, wanted) ||
-                          sameNameIgnoringCase(d + " " + l, wanted));
+    if (d.empty()) return false;
+    const std::string w = squashed(wanted);
+    if (squashed(d) == w || squashed(d + label) == w) return true;
+    // A channel shown as "Ch 2" is channel 2, as the user counts it.
+    const std::string number = numberAfterWord(d);
+    return !number.empty() && number == w;
 }
 
 // First value in (below, above] where `holds` is true, given it is false at
@@ -185,12 +217,14 @@ float ParameterValues::resolve(int index, const std::string& valueText)
 {
     const std::string name = trim(effect.parameterName(index));
     const std::string text = trim(valueText);
-    double number = 0.0;
-    if (parseWhole(text, number))
+    // Normalised values need their own mark: a bare number is read as the
+    // plug-in shows the parameter, so 0.8 can never mean 8 Hz by accident.
+    if (!text.empty() && text.front() == '@')
     {
-        if (number < 0.0 || number > 1.0)
-            throw RenderError("value " + text + " for " + name +
-                              " is out of range: a plain number is a normalised value 0..1");
+        double number = 0.0;
+        if (!parseWhole(trim(text.substr(1)), number) || number < 0.0 || number > 1.0)
+            throw RenderError("normalised value " + text + " for " + name +
+                              " is out of range: write @0 .. @1");
         return static_cast<float>(number);
     }
     const float original = scratchEffect().parameter(index);
@@ -199,7 +233,7 @@ float ParameterValues::resolve(int index, const std::string& valueText)
     {
         bool found = false;
         result = resolveText(index, text, found);
-        if (!found) result = resolveWithUnit(index, text);
+        if (!found) result = resolveNumber(index, text);
     }
     catch (...)
     {
@@ -208,6 +242,43 @@ float ParameterValues::resolve(int index, const std::string& valueText)
     }
     scratchEffect().setParameter(index, original);
     return result;
+}
+
+std::string ParameterValues::valueText(int index, float value)
+{
+    const float original = scratchEffect().parameter(index);
+    const Sample s = probe(index, value);
+    scratchEffect().setParameter(index, original);
+    const std::string display = trim(s.display);
+    const std::string label = trim(s.label);
+    return label.empty() ? display : display + " " + label;
+}
+
+ParameterValues::Shown ParameterValues::survey(int index)
+{
+    Shown shown;
+    for (int i = 0; i <= kProbeIntervals; ++i)
+    {
+        const Sample s = probe(index, probeValue(i));
+        const std::string d = trim(s.display);
+        const Reading r = readDisplay(s.display, s.label);
+        std::vector<std::string>& list = r.numeric ? shown.units : shown.texts;
+        const std::string entry = r.numeric ? r.unit : d;
+        if (!d.empty() && std::find(list.begin(), list.end(), entry) == list.end())
+            list.push_back(entry);
+    }
+    return shown;
+}
+
+std::string ParameterValues::choices(const Shown& shown)
+{
+    std::string text = "give ";
+    if (!shown.texts.empty()) text += "one of " + joined(shown.texts, ", ") + ", ";
+    if (shown.units.size() == 1 && shown.units.front().empty())
+        text += "a number as shown, ";
+    else if (!shown.units.empty())
+        text += "a number in " + joined(shown.units, " or ") + ", ";
+    return text + "or a normalised value @0 .. @1";
 }
 
 ParameterAssignment ParameterValues::resolve(const std::string& assignment)
@@ -236,7 +307,7 @@ float ParameterValues::resolveText(int index, const std::string& text, bool& fou
         ++b;
     if (std::find(matches.begin() + b + 1, matches.end(), true) != matches.end())
         throw RenderError("\"" + text + "\" stands for more than one range of " +
-                          trim(effect.parameterName(index)) + ": give a normalised value 0..1");
+                          trim(effect.parameterName(index)) + ": give a normalised value @0 .. @1");
     found = true;
     // A text that holds up to an end of the range means that end (Chorale is
     // 0, Tremolo is 1); one in the middle means the middle of its region.
@@ -253,47 +324,38 @@ float ParameterValues::resolveText(int index, const std::string& text, bool& fou
     return low + (high - low) * 0.5f;
 }
 
-float ParameterValues::resolveWithUnit(int index, const std::string& text)
+float ParameterValues::resolveNumber(int index, const std::string& text)
 {
     const std::string name = trim(effect.parameterName(index));
     char* end = nullptr;
     const double number = std::strtod(text.c_str(), &end);
-    const std::string unit = trim(std::string(end));
-    if (end == text.c_str() || !std::isfinite(number) || unit.empty())
+    std::string unit = trim(std::string(end));
+    const Shown shown = survey(index);
+    if (end == text.c_str() || !std::isfinite(number))
+        throw RenderError("\"" + text + "\" is not a value of " + name + ": " + choices(shown) +
+                          didYouMean(text, shown.texts));
+    if (unit.empty())
     {
-        std::vector<std::string> texts;
-        for (int i = 0; i <= kProbeIntervals; ++i)
-        {
-            const Sample s = probe(index, probeValue(i));
-            const std::string d = trim(s.display);
-            double shownNumber = 0.0;
-            if (!d.empty() && !readDisplay(s.display, s.label).numeric &&
-                !parseWhole(d, shownNumber) &&
-                std::find(texts.begin(), texts.end(), d) == texts.end())
-                texts.push_back(d);
-        }
-        std::string list;
-        for (std::size_t i = 0; i < texts.size() && i < 8; ++i)
-            list += (i == 0 ? "" : ", ") + texts[i];
-        throw RenderError("\"" + text + "\" is not a value of " + name + ": give 0..1" +
-                          (list.empty() ? std::string(" or a number with its unit")
-                                        : ", a number with its unit, or one of " + list) +
-                          didYouMean(text, texts));
+        // A bare number takes the unit the parameter is shown in; where the
+        // display changes scale (617 ms, 3.3 s) only the user can say which.
+        if (shown.units.empty())
+            throw RenderError("\"" + text + "\" is not a value of " + name + ": " + choices(shown));
+        if (shown.units.size() > 1)
+            throw RenderError(name + " is shown in " + joined(shown.units, " or ") +
+                              ": write the unit, as in " + text + shown.units.front() + " or " +
+                              text + shown.units.back());
+        unit = shown.units.front();
     }
     const UnitScale wanted = unitScale(unit);
     const double target = number * wanted.scale;
 
     std::vector<Reading> readings;
-    std::vector<std::string> unitsShown;
     int spanFirst = -1;
     int spanLast = -1;
     for (int i = 0; i <= kProbeIntervals; ++i)
     {
         const Sample s = probe(index, probeValue(i));
         Reading r = readDisplay(s.display, s.label);
-        if (r.numeric &&
-            std::find(unitsShown.begin(), unitsShown.end(), r.unit) == unitsShown.end())
-            unitsShown.push_back(r.unit);
         r.numeric = r.numeric && r.quantity == wanted.quantity;
         if (r.numeric)
         {
@@ -304,13 +366,10 @@ float ParameterValues::resolveWithUnit(int index, const std::string& text)
     }
     if (spanFirst < 0)
     {
-        if (unitsShown.empty())
-            throw RenderError(name + " shows no unit: give a normalised value 0..1 instead of " +
-                              text);
-        std::string shown;
-        for (std::size_t i = 0; i < unitsShown.size(); ++i)
-            shown += (i == 0 ? "" : " or ") + unitsShown[i];
-        throw RenderError(name + " shows its value in " + shown + ", not in " + unit);
+        if (shown.units.size() == 1 && shown.units.front().empty())
+            throw RenderError(name + " shows no unit: " + choices(shown));
+        throw RenderError(name + " shows its value in " + joined(shown.units, " or ") +
+                          ", not in " + unit);
     }
 
     // The value must run one way over the span where it is shown as a number.
@@ -320,14 +379,14 @@ float ParameterValues::resolveWithUnit(int index, const std::string& text)
     {
         if (!at(i + 1).numeric)
             throw RenderError(name + " does not show a number everywhere between its ends: give a "
-                                     "normalised value 0..1");
+                                     "normalised value @0 .. @1");
         const double step = at(i + 1).value - at(i).value;
         if (step == 0.0 || std::isnan(step)) continue;
         if (direction == 0.0)
             direction = step > 0.0 ? 1.0 : -1.0;
         else if (step * direction < 0.0)
             throw RenderError(name + " is not shown in one direction over its range: give a "
-                                     "normalised value 0..1");
+                                     "normalised value @0 .. @1");
     }
     if (direction == 0.0) direction = 1.0;
 
@@ -375,7 +434,10 @@ float ParameterValues::resolveWithUnit(int index, const std::string& text)
     const double high = rising ? endReading.value : startReading.value;
     if (target < low - tolerance || target > high + tolerance)
         throw RenderError("value " + text + " for " + name + " is outside its range " +
-                          (rising ? startText : endText) + " .. " + (rising ? endText : startText));
+                          trim(rising ? startText : endText) + " .. " +
+                          trim(rising ? endText : startText) +
+                          (shown.texts.empty() ? std::string()
+                                               : " (or one of " + joined(shown.texts, ", ") + ")"));
 
     const auto reading = [&](float v)
     {

@@ -179,6 +179,8 @@ PresetFileData readPresetFile(const std::string& path, bool bank, std::int32_t u
 {
     const char* what = bank ? "bank file" : "preset file";
     std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        throw RenderError("cannot read " + std::string(what) + " \"" + path + "\": it is a folder");
     if (!std::filesystem::is_regular_file(path, error))
         throw RenderError("cannot open " + std::string(what) + " \"" + path + "\": no such file");
     if (std::filesystem::file_size(path, error) > kLargestFile)
@@ -297,18 +299,47 @@ std::vector<std::string> presetNames(HostedEffect& effect)
     return names;
 }
 
+namespace
+{
+// The plug-in's bank chunk, when it keeps its presets in one; else empty.
+std::vector<std::uint8_t> bankState(HostedEffect& effect)
+{
+    if (!effect.programsAreChunks()) return {};
+    std::vector<std::uint8_t> state = effect.chunk(false);
+    const Reader in(state, false, "the plug-in's state");
+    if (state.size() < kChunkPrefixBytes + kHeaderBytes || in.word(0) != kChunkTypeBank ||
+        in.word(4) != static_cast<std::uint32_t>(effect.uniqueId()) ||
+        state[kChunkPrefixBytes + 4] != kKindBank)
+        return {};
+    return state;
+}
+} // namespace
+
+int currentPreset(HostedEffect& effect)
+{
+    const int program = effect.currentProgram();
+    const std::vector<std::uint8_t> state = bankState(effect);
+    if (state.empty() || effect.numPrograms() >= static_cast<int>(presetNames(effect).size()))
+        return program;
+    // Selected through the chunk, beyond what the host sees: the block says which.
+    const Reader in(state, false, "the plug-in's state");
+    return static_cast<int>(in.word(kChunkPrefixBytes + kCurrentPresetOffset));
+}
+
 void selectPreset(HostedEffect& effect, const std::string& nameOrNumber)
 {
     const std::vector<std::string> names = presetNames(effect);
     int index = -1;
-    if (!nameOrNumber.empty() && nameOrNumber.find_first_not_of("0123456789") == std::string::npos)
+    if (nameOrNumber.empty()) throw RenderError("--preset needs a name or a number");
+    if (nameOrNumber.find_first_not_of("0123456789") == std::string::npos)
     {
-        index = nameOrNumber.size() > 6 ? -1 : std::stoi(nameOrNumber);
+        // Numbered from 1, as the manual and the preset menu count.
+        index = nameOrNumber.size() > 6 ? -1 : std::stoi(nameOrNumber) - 1;
         if (index < 0 || index >= static_cast<int>(names.size()))
             throw RenderError("there is no preset " + nameOrNumber +
                               (names.empty() ? std::string(": the plug-in names no presets")
-                                             : ": the presets are numbered 0 to " +
-                                                   std::to_string(names.size() - 1)));
+                                             : ": the presets are numbered 1 to " +
+                                                   std::to_string(names.size())));
     }
     else
     {
@@ -327,12 +358,9 @@ void selectPreset(HostedEffect& effect, const std::string& nameOrNumber)
     }
     // The host sees fewer programs than the plug-in names: the presets live in
     // the bank chunk, whose block names the preset to select.
-    std::vector<std::uint8_t> state = effect.chunk(false);
-    const Reader in(state, false, "the plug-in's state");
+    std::vector<std::uint8_t> state = bankState(effect);
     const std::size_t field = kChunkPrefixBytes + kCurrentPresetOffset;
-    if (state.size() < kChunkPrefixBytes + kHeaderBytes || in.word(0) != kChunkTypeBank ||
-        in.word(4) != static_cast<std::uint32_t>(effect.uniqueId()) ||
-        state[kChunkPrefixBytes + 4] != kKindBank)
+    if (state.empty())
         throw RenderError("cannot select preset \"" + nameOrNumber + "\" of this plug-in");
     for (int i = 0; i < 4; ++i)
         state[field + static_cast<std::size_t>(i)] =

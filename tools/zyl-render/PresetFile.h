@@ -42,6 +42,9 @@ void applyBankFile(HostedEffect& effect, const std::string& path);
 
 // Preset names the plug-in reports, in order.
 std::vector<std::string> presetNames(HostedEffect& effect);
-// Selects a preset by its number in presetNames() or by its name; throws
-// RenderError naming the nearest names.
+// Index of the selected preset in presetNames(), also where the selection
+// went through the bank chunk.
+int currentPreset(HostedEffect& effect);
+// Selects a preset by its number (counted from 1, as the manual and --list
+// do) or by its name; throws RenderError naming the nearest names.
 void selectPreset(HostedEffect& effect, const std::string& nameOrNumber);

@@ -3,6 +3,7 @@
 #include "tools/zyl-render/AudioFile.h"
 #include "tools/zyl-render/Automation.h"
 #include "tools/zyl-render/DemoSignal.h"
+#include "tools/zyl-render/EffectListing.h"
 #include "tools/zyl-render/MidiSchedule.h"
 #include "tools/zyl-render/NameMatch.h"
 #include "tools/zyl-render/ParameterValues.h"
@@ -16,12 +17,72 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <sys/stat.h>
 
 namespace
 {
 
 constexpr double kDemoRateHz = 44100.0;
 constexpr int kLargestBlock = 1 << 16;
+// The rates the loudness meter and the converter handle.
+constexpr double kLowestRateHz = 8000.0;
+constexpr double kHighestRateHz = 768000.0;
+// The parameter the demo moves, and the CPU mode an offline render prefers.
+constexpr const char* kDemoLever = "Lever";
+constexpr const char* kCpuMode = "CPUmode";
+constexpr const char* kOfflineCpuMode = "Brilliant";
+
+std::string hertz(double rateHz)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f Hz", rateHz);
+    return text;
+}
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    struct stat first
+    {
+    };
+    struct stat second
+    {
+    };
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// "Default (1)": the current preset as the manual and --list number it.
+std::string presetLabel(HostedEffect& effect)
+{
+    const std::vector<std::string> names = presetNames(effect);
+    const int current = currentPreset(effect);
+    if (current < 0 || current >= static_cast<int>(names.size())) return "";
+    return names[static_cast<std::size_t>(current)] + " (" + std::to_string(current + 1) + ")";
+}
+
+std::string shownText(HostedEffect& effect, int index)
+{
+    const auto trimmed = [](std::string t)
+    {
+        t.erase(0, t.find_first_not_of(' '));
+        t.erase(t.find_last_not_of(' ') + 1);
+        return t;
+    };
+    const std::string display = trimmed(effect.parameterDisplay(index));
+    const std::string label = trimmed(effect.parameterLabel(index));
+    return label.empty() ? display : display + " " + label;
+}
+
+// Whether a preset or bank file gives parameter `index` a value.
+bool fileSets(const std::string& path, bool bank, HostedEffect& effect, int index)
+{
+    if (path.empty()) return false;
+    const PresetFileData data = readPresetFile(path, bank, effect.uniqueId());
+    const std::vector<std::optional<float>>& values = data.slots.front().values;
+    return index < static_cast<int>(values.size()) &&
+           values[static_cast<std::size_t>(index)].has_value();
+}
 
 std::string seconds(std::int64_t frames, double rateHz)
 {
@@ -30,13 +91,21 @@ std::string seconds(std::int64_t frames, double rateHz)
     return text;
 }
 
-std::unique_ptr<SignalSource> openSource(const RenderOptions& o)
+std::unique_ptr<SignalSource> openSource(const RenderOptions& o, RenderReport& report)
 {
     std::unique_ptr<SignalSource> source;
     if (o.input.empty())
         source = std::make_unique<DemoSignal>(o.rateHz > 0.0 ? o.rateHz : kDemoRateHz);
     else
-        source = std::make_unique<AudioFileReader>(o.input);
+    {
+        auto file = std::make_unique<AudioFileReader>(o.input);
+        if (!file->shortfallNote().empty()) report.notes.push_back(file->shortfallNote());
+        source = std::move(file);
+    }
+    if (source->sampleRateHz() < kLowestRateHz || source->sampleRateHz() > kHighestRateHz)
+        throw RenderError("the input's sample rate, " + hertz(source->sampleRateHz()) +
+                          ", is out of range: zyl-render works at " + hertz(kLowestRateHz) +
+                          " to " + hertz(kHighestRateHz));
     if (o.rateHz > 0.0 && o.rateHz != source->sampleRateHz())
         source = std::make_unique<Resampler>(std::move(source), o.rateHz);
     return source;
@@ -86,60 +155,159 @@ RenderSession::RenderSession(RenderOptions renderOptions, EffectFactory factory)
 {
 }
 
-void RenderSession::applyState(HostedEffect& effect, ParameterValues& values)
+void RenderSession::refuseOverwritingInputs() const
+{
+    if (options.output == kStandardStream) return;
+    for (const std::string& input :
+         {options.input, options.presetFile, options.bankFile, options.midiFile})
+        if (!input.empty() && input != kStandardStream && sameFile(options.output, input))
+            throw RenderError("the output \"" + options.output + "\" is " +
+                              (input == options.output ? std::string("an input")
+                                                       : "the same file as \"" + input + "\"") +
+                              ": it would be destroyed; choose another output file");
+}
+
+void RenderSession::applyState(HostedEffect& effect, ParameterValues& values, RenderReport& report)
 {
     if (!options.bankFile.empty()) applyBankFile(effect, options.bankFile);
     if (!options.preset.empty()) selectPreset(effect, options.preset);
     if (!options.presetFile.empty()) applyPresetFile(effect, options.presetFile);
+    report.presetName = presetLabel(effect);
+    // What the user sees of the preset: a setting differs when its text does.
+    std::vector<std::string> preset;
+    for (int i = 0; i < effect.numParameters(); ++i)
+        preset.push_back(shownText(effect, i));
+
+    bool modeChosen = false;
+    const int mode = findParameter(effect, kCpuMode);
     for (const std::string& setting : options.settings)
     {
         const ParameterAssignment a = values.resolve(setting);
         effect.setParameter(a.index, a.value);
+        modeChosen = modeChosen || a.index == mode;
     }
+    if (mode >= 0)
+    {
+        for (const auto& [time, assignment] : options.automation)
+            modeChosen = modeChosen || values.indexOf(splitAssignment(assignment).first) == mode;
+        const bool fromFile = fileSets(options.presetFile, false, effect, mode) ||
+                              fileSets(options.bankFile, true, effect, mode);
+        // The plug-in's cheap mode leaves mirror images in the top octave;
+        // offline there is time for the full rate, unless the user says so.
+        if (!modeChosen && !fromFile)
+        {
+            try
+            {
+                effect.setParameter(mode, values.resolve(mode, kOfflineCpuMode));
+                report.mode = shownText(effect, mode) +
+                              " (the offline default; --set CPUmode=LowCPU for the live mode)";
+            }
+            catch (const RenderError&)
+            {
+                // Another plug-in with a parameter of that name: left as it is.
+            }
+        }
+        if (report.mode.empty())
+            report.mode =
+                shownText(effect, mode) +
+                (fromFile && !modeChosen ? " (as the preset file sets it)" : " (as chosen)");
+    }
+    for (int i = 0; i < effect.numParameters(); ++i)
+        if (const std::string shown = shownText(effect, i);
+            shown != preset[static_cast<std::size_t>(i)])
+            report.settings.emplace_back(effect.parameterName(i), shown);
 }
 
 Automation RenderSession::scheduleChanges(HostedEffect& effect, ParameterValues& values,
-                                          double rateHz, std::int64_t inputFrames)
+                                          double rateHz, std::int64_t endFrame,
+                                          RenderReport& report)
 {
     Automation automation;
+    const int demoLever = findParameter(effect, kDemoLever);
+    bool leverGiven = false;
     for (const auto& [time, assignment] : options.automation)
     {
         const std::int64_t frame = parseTimeFrames(time, rateHz);
-        if (frame > inputFrames)
-            throw RenderError("--at " + time + " lies beyond the end of the input (" +
-                              seconds(inputFrames, rateHz) + ")");
+        if (frame > endFrame)
+            throw RenderError("--at " + time + " lies beyond the end of the output (" +
+                              seconds(endFrame, rateHz) + " with the tail)");
         const ParameterAssignment a = values.resolve(assignment);
         automation.addParameter(frame, a.index, a.value);
+        report.schedule.push_back("at " + seconds(frame, rateHz) + ": " +
+                                  effect.parameterName(a.index) + " " +
+                                  values.valueText(a.index, a.value));
+        leverGiven = leverGiven || a.index == demoLever;
     }
     if (!options.midiFile.empty())
     {
+        std::int64_t used = 0;
+        std::int64_t late = 0;
+        std::int64_t first = -1;
+        std::int64_t last = 0;
         for (const TimedMidi& m : readMidiFile(options.midiFile))
         {
             const std::int64_t frame = std::llround(m.timeSec * rateHz);
-            if (frame > inputFrames)
-                throw RenderError("\"" + options.midiFile + "\" has events up to " +
-                                  seconds(frame, rateHz) + ", beyond the end of the input (" +
-                                  seconds(inputFrames, rateHz) + ")");
+            // Events that nothing would be rendered after (a note-off at the
+            // very end, say) change nothing: they are left out, with a word.
+            if (frame >= endFrame)
+            {
+                ++late;
+                continue;
+            }
             automation.addMidi(frame, m.bytes);
+            ++used;
+            first = first < 0 ? frame : first;
+            last = frame;
         }
+        report.schedule.push_back(
+            "MIDI: " + std::to_string(used) + (used == 1 ? " event" : " events") + " from \"" +
+            options.midiFile + "\"" +
+            (used > 0 ? ", " + seconds(first, rateHz) + " to " + seconds(last, rateHz) : ""));
+        if (late > 0)
+            report.notes.push_back(std::to_string(late) + " MIDI event" + (late == 1 ? "" : "s") +
+                                   " after the end of the output (" + seconds(endFrame, rateHz) +
+                                   ") left out");
     }
-    if (options.input.empty() && options.automation.empty() && options.midiFile.empty())
-        if (const int lever = findParameter(effect, "Lever"); lever >= 0)
-            for (const DemoSignal::LeverMove& move : DemoSignal::leverMoves())
-                automation.addParameter(std::llround(move.timeSec * rateHz), lever, move.lever);
+    for (const std::string& setting : options.settings)
+        leverGiven = leverGiven || values.indexOf(splitAssignment(setting).first) == demoLever;
+    // The demo moves its lever itself, unless the user plays the lever.
+    if (options.input.empty() && options.midiFile.empty() && !leverGiven && demoLever >= 0)
+        for (const DemoSignal::LeverMove& move : DemoSignal::leverMoves())
+        {
+            const std::int64_t frame = std::llround(move.timeSec * rateHz);
+            automation.addParameter(frame, demoLever, move.lever);
+            report.schedule.push_back("at " + seconds(frame, rateHz) + ": " + kDemoLever + " " +
+                                      values.valueText(demoLever, move.lever) + " (the demo's)");
+        }
     return automation;
+}
+
+std::string RenderSession::dryRun(const std::string& libraryPath)
+{
+    RenderReport report;
+    std::unique_ptr<SignalSource> source = openSource(options, report);
+    const double rateHz = source->sampleRateHz();
+    const std::int64_t endFrame = source->frames() + parseTimeFrames(options.tail, rateHz);
+    std::unique_ptr<HostedEffect> effect = makeEffect();
+    ParameterValues values(*effect, makeEffect);
+    applyState(*effect, values, report);
+    scheduleChanges(*effect, values, rateHz, endFrame, report);
+    return listEffect(*effect, libraryPath) + formatChoices(report);
 }
 
 RenderReport RenderSession::run()
 {
     if (options.blockFrames < 1 || options.blockFrames > kLargestBlock)
         throw RenderError("--block must lie between 1 and " + std::to_string(kLargestBlock));
-    if (options.rateHz < 0.0 || (options.rateHz > 0.0 && options.rateHz < 8000.0) ||
-        options.rateHz > 768000.0)
+    if (options.rateHz < 0.0 || (options.rateHz > 0.0 && options.rateHz < kLowestRateHz) ||
+        options.rateHz > kHighestRateHz)
         throw RenderError("--rate must lie between 8000 and 768000 Hz");
-    const OutputFormat format = outputFormatFor(options.output, options.bits);
+    OutputFormat format = outputFormatFor(options.output, options.bits);
+    format.dither = options.dither;
+    refuseOverwritingInputs();
 
-    std::unique_ptr<SignalSource> source = openSource(options);
+    RenderReport report;
+    std::unique_ptr<SignalSource> source = openSource(options, report);
     const double rateHz = source->sampleRateHz();
     const std::int64_t inputFrames = source->frames();
     const std::int64_t tailFrames = parseTimeFrames(options.tail, rateHz);
@@ -166,8 +334,8 @@ RenderReport RenderSession::run()
     AudioFileWriter writer(options.output, format, outputCount, rateHz);
 
     ParameterValues values(*effect, makeEffect);
-    applyState(*effect, values);
-    Automation automation = scheduleChanges(*effect, values, rateHz, inputFrames);
+    applyState(*effect, values, report);
+    Automation automation = scheduleChanges(*effect, values, rateHz, totalFrames, report);
 
     std::int64_t position = 0;
     effect->setAutomationObserver(
@@ -251,7 +419,6 @@ RenderReport RenderSession::run()
     writer.commit();
     progress.finish();
 
-    RenderReport report;
     report.pluginName = effect->effectName();
     report.outputPath = options.output;
     report.formatDescription = format.description;

@@ -17,9 +17,10 @@
 
 struct RenderOptions
 {
-    std::string input; // empty: the embedded demo
-    std::string output;
+    std::string input;  // empty: the embedded demo; "-": standard input
+    std::string output; // "-": WAV on standard output
     int bits = 24;
+    bool dither = true; // TPDF dither for 16- and 8-bit output
     std::string tail = "2s";
     std::string preset;
     std::string presetFile;
@@ -53,13 +54,21 @@ class RenderSession
 
     // Throws RenderError; on failure no output file is left behind.
     RenderReport run();
+    // What a render would use, without rendering: the plug-in's listing
+    // (`libraryPath` named in it) with the state and settings applied,
+    // followed by the schedule.
+    std::string dryRun(const std::string& libraryPath);
 
   private:
-    // Bank file, preset, preset file and --set, in that order.
-    void applyState(HostedEffect& effect, ParameterValues& values);
-    // --at, --midi, or the demo's own lever moves, on frames at `rateHz`.
+    // Bank file, preset, preset file, --set and the offline CPU mode, in
+    // that order; fills the preset, settings and mode of `report`.
+    void applyState(HostedEffect& effect, ParameterValues& values, RenderReport& report);
+    // --at, --midi, or the demo's own lever moves, on frames at `rateHz`,
+    // none past `endFrame`; fills the schedule and notes of `report`.
     Automation scheduleChanges(HostedEffect& effect, ParameterValues& values, double rateHz,
-                               std::int64_t inputFrames);
+                               std::int64_t endFrame, RenderReport& report);
+    // Refuses an output that is one of the files read.
+    void refuseOverwritingInputs() const;
 
     RenderOptions options;
     EffectFactory makeEffect;

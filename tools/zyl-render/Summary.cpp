@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 LevelMeter::LevelMeter(int channels, double sampleRateHz) : channelCount(channels)
@@ -60,6 +61,25 @@ std::string decibels(double value, const char* unit)
 }
 } // namespace
 
+std::string formatChoices(const RenderReport& r)
+{
+    std::string text;
+    const auto line = [&](const char* title, const std::string& content)
+    { text += std::string(title) + std::string(10 - std::strlen(title), ' ') + content + "\n"; };
+    if (!r.presetName.empty()) line("preset", r.presetName);
+    std::string settings;
+    for (const auto& [name, value] : r.settings)
+        settings += (settings.empty() ? "" : ", ") + name + " " + value;
+    line("settings", settings.empty() ? "as in the preset" : settings);
+    if (!r.mode.empty()) line("mode", r.mode);
+    if (r.schedule.empty()) line("schedule", "none");
+    for (std::size_t i = 0; i < r.schedule.size(); ++i)
+        line(i == 0 ? "schedule" : "", r.schedule[i]);
+    for (const std::string& note : r.notes)
+        line("note", note);
+    return text;
+}
+
 std::string formatSummary(const RenderReport& r)
 {
     const double durationSec = static_cast<double>(r.frames) / r.sampleRateHz;
@@ -77,5 +97,5 @@ std::string formatSummary(const RenderReport& r)
                   r.clipped ? " (clipped at full scale in the file)" : "",
                   decibels(r.loudnessLufs, "LUFS").c_str(),
                   r.renderSec > 0.0 ? durationSec / r.renderSec : 0.0, r.renderSec);
-    return text;
+    return text + formatChoices(r);
 }

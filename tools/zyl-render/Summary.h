@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Measures everything written to the output.
@@ -33,6 +34,12 @@ class LevelMeter
 struct RenderReport
 {
     std::string pluginName;
+    std::string presetName; // "Default (1)", "From File"; empty when the plug-in names none
+    // Parameters that differ from the preset: name and the text the plug-in shows.
+    std::vector<std::pair<std::string, std::string>> settings;
+    std::vector<std::string> schedule; // "at 6.00 s: Lever Tremolo", "MIDI: ..."
+    std::string mode;                  // the CPU mode and why
+    std::vector<std::string> notes;    // also said on standard error as they arise
     std::string outputPath;
     std::string formatDescription;
     int channels = 0;
@@ -45,3 +52,5 @@ struct RenderReport
 };
 
 std::string formatSummary(const RenderReport& report);
+// The preset, settings, mode, schedule and note lines of the summary.
+std::string formatChoices(const RenderReport& report);

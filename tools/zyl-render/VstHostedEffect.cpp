@@ -8,6 +8,8 @@
 VstHostedEffect::VstHostedEffect(const std::string& libraryPath)
 {
     std::error_code error;
+    if (std::filesystem::is_directory(libraryPath, error))
+        throw RenderError("cannot load plug-in \"" + libraryPath + "\": it is a folder");
     if (!std::filesystem::is_regular_file(libraryPath, error))
         throw RenderError("cannot load plug-in \"" + libraryPath + "\": no such file");
     if (!host.load(libraryPath))

@@ -1,4 +1,5 @@
 // zyl-render: the offline render host. See --help.
+#include "tools/zyl-render/AudioFile.h"
 #include "tools/zyl-render/CommandLine.h"
 #include "tools/zyl-render/EffectListing.h"
 #include "tools/zyl-render/RenderError.h"
@@ -13,11 +14,16 @@
 namespace
 {
 std::atomic<bool> stopRequested{false};
+std::atomic<int> stopSignal{0};
 
-extern "C" void requestStop(int)
+extern "C" void requestStop(int signal)
 {
+    stopSignal.store(signal, std::memory_order_relaxed);
     stopRequested.store(true, std::memory_order_relaxed);
 }
+
+// The shell's convention for a program ended by a signal: 128 + its number.
+constexpr int kSignalStatusBase = 128;
 } // namespace
 
 int main(int argc, char** argv)
@@ -26,20 +32,24 @@ int main(int argc, char** argv)
     if (const auto status = parseCommandLine(argc, argv, commandLine)) return *status;
     try
     {
-        const EffectFactory factory = vstEffectFactory(commandLine.pluginPath);
+        commandLine.render.progress = !commandLine.quiet && isatty(STDERR_FILENO) != 0;
+        RenderSession session(commandLine.render, vstEffectFactory(commandLine.pluginPath));
         if (commandLine.list)
         {
-            const auto effect = factory();
-            std::cout << listEffect(*effect, commandLine.pluginPath);
+            std::cout << session.dryRun(commandLine.pluginPath);
             return 0;
         }
-        // An interrupted render removes its unfinished file before it ends.
-        std::signal(SIGINT, requestStop);
-        std::signal(SIGTERM, requestStop);
-        commandLine.render.progress = !commandLine.quiet && isatty(STDERR_FILENO) != 0;
-        RenderSession session(commandLine.render, factory);
+        // An interrupted render, whether by Ctrl-C, kill or a closed
+        // terminal, removes its unfinished file before it ends.
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+            std::signal(signal, requestStop);
         session.setStopFlag(&stopRequested);
-        std::cout << formatSummary(session.run());
+        const RenderReport report = session.run();
+        for (const std::string& note : report.notes)
+            std::cerr << "zyl-render: " << note << "\n";
+        // Standard output may carry the audio itself.
+        (commandLine.render.output == kStandardStream ? std::cerr : std::cout)
+            << formatSummary(report);
         return 0;
     }
     catch (const RenderError& e)
@@ -50,5 +60,6 @@ int main(int argc, char** argv)
     {
         std::cerr << "zyl-render: unexpected failure: " << e.what() << "\n";
     }
-    return 1;
+    const int signal = stopSignal.load(std::memory_order_relaxed);
+    return signal != 0 ? kSignalStatusBase + signal : 1;
 }

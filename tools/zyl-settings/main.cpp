@@ -8,6 +8,8 @@
 //                                            "stored" or "kept"
 //   zyl-settings erase NAME                  forgets the value
 //
+//   zyl-settings --help | --version
+//
 // Exit status 0 on success, 1 for a missing value, 2 for a usage error or a
 // store that cannot be read or written.
 #include "platform/SettingsStore.h"
@@ -28,14 +30,16 @@ constexpr std::size_t kTextCapacity = 4096;
 // Larger than any value the plug-in writes (a bank is about 42 KB).
 constexpr std::size_t kAnyValueBytes = 16 * 1024 * 1024;
 
-int usage()
+int usage(std::FILE* stream, int status)
 {
     std::fputs("usage: zyl-settings get NAME\n"
                "       zyl-settings set NAME VALUE\n"
                "       zyl-settings set-if-missing NAME VALUE\n"
-               "       zyl-settings erase NAME\n",
-               stderr);
-    return kFailed;
+               "       zyl-settings erase NAME\n"
+               "Reads and writes Zyl Torvel's per-user settings by name (the manual's\n"
+               "\"Where your settings are kept\" lists them).\n",
+               stream);
+    return status;
 }
 
 bool hasValue(SettingsStore& store, const char* name)
@@ -48,7 +52,14 @@ bool hasValue(SettingsStore& store, const char* name)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) return usage();
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+        return usage(stdout, kOk);
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+    {
+        std::printf("zyl-settings %s\n", ZYL_VERSION);
+        return kOk;
+    }
+    if (argc < 3) return usage(stderr, kFailed);
     const char* command = argv[1];
     const char* name = argv[2];
     const std::unique_ptr<SettingsStore> store = createUserSettingsStore();
@@ -75,5 +86,5 @@ int main(int argc, char** argv)
         return kOk;
     }
     if (std::strcmp(command, "erase") == 0 && argc == 3) return store->erase(name) ? kOk : kFailed;
-    return usage();
+    return usage(stderr, kFailed);
 }

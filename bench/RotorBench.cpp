@@ -119,7 +119,7 @@ std::unique_ptr<RotaryEngine> makeEngine(double rateHz, int cpuMode)
 {
     auto e = std::make_unique<RotaryEngine>();
     e->setHostRate(rateHz);
-    e->setCpuMode(cpuMode);
+    e->setCpuMode(cpuMode == 0 ? CpuMode::LowCpu : CpuMode::Brilliant);
     e->setLever(0.0);
     e->initialise();
     e->suspend();
@@ -128,7 +128,8 @@ std::unique_ptr<RotaryEngine> makeEngine(double rateHz, int cpuMode)
     e->resume();
     const std::vector<double> zero(kBlock, 0.0);
     std::vector<double> sink(kBlock);
-    for (int i = 0; i < 1000 && (e->fadeState() != 0 || e->pendingUpdates() != 0); ++i)
+    for (int i = 0; i < 1000 && (e->fadeState() != FadeState::Idle || e->pendingUpdates() != 0);
+         ++i)
     {
         e->beginBlock();
         for (int n = 0; n < kBlock; ++n)

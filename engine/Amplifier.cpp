@@ -40,9 +40,9 @@ void Amplifier::setPostDriveGain(double gain) noexcept
     if (std::isfinite(gain)) postDriveGainTarget_ = gain;
 }
 
-void Amplifier::setType(int type) noexcept
+void Amplifier::setType(AmpType type) noexcept
 {
-    type_ = static_cast<Type>(std::clamp(type, static_cast<int>(kThru), static_cast<int>(kSolid)));
+    type_ = type;
 }
 
 void Amplifier::snapToTargets() noexcept

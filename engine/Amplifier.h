@@ -9,16 +9,16 @@
 // input level, a "Thru", "Tube" or "Solid" stage with drive, and a level
 // after the drive. The equaliser follows it (Equaliser).
 // Single-threaded: the engine calls setters and process on the audio thread.
+enum class AmpType
+{
+    Thru,
+    Tube,
+    Solid
+};
+
 class Amplifier
 {
   public:
-    enum Type : int
-    {
-        kThru = 0,
-        kTube = 1,
-        kSolid = 2,
-    };
-
     // 44100 Hz, "Tube", every gain 1 (0 dB), smoothed values at their targets.
     Amplifier() noexcept;
 
@@ -30,8 +30,7 @@ class Amplifier
     void setInputGain(double gain) noexcept;
     void setDrive(double gain) noexcept;
     void setPostDriveGain(double gain) noexcept;
-    // 0 "Thru", 1 "Tube", 2 "Solid"; other values are limited to that range.
-    void setType(int type) noexcept;
+    void setType(AmpType type) noexcept;
 
     // Every smoothed value jumps to its target.
     void snapToTargets() noexcept;
@@ -50,7 +49,7 @@ class Amplifier
     // Tube transfer curve: asymmetric, tubeCurve(0) = -0.42.
     static inline double tubeCurve(double x) noexcept;
 
-    Type type() const noexcept { return type_; }
+    AmpType type() const noexcept { return type_; }
     double inputGain() const noexcept { return inputGain_; }
     double drive() const noexcept { return drive_; }
     double postDriveGain() const noexcept { return postDriveGain_; }
@@ -60,7 +59,7 @@ class Amplifier
   private:
     // Settings
     double hostRateHz_ = 44100.0;
-    Type type_ = kTube;
+    AmpType type_ = AmpType::Tube;
     double inputGainTarget_ = 1.0;
     double driveTarget_ = 1.0;
     double postDriveGainTarget_ = 1.0;
@@ -106,7 +105,7 @@ inline double Amplifier::amplify(double m) noexcept
     const double g = drive_;
     switch (type_)
     {
-    case kTube:
+    case AmpType::Tube:
     {
         constexpr double kTubeInputScale = 1.18;
         const double y = tubeCurve(g * m * kTubeInputScale);
@@ -117,7 +116,7 @@ inline double Amplifier::amplify(double m) noexcept
         if (std::fabs(m) >= kSilence) m = (v - dcState_) / g;
         break;
     }
-    case kSolid:
+    case AmpType::Solid:
     {
         constexpr double kSolidInputScale = 1.34349;
         double t = g * m * kSolidInputScale;
@@ -125,7 +124,7 @@ inline double Amplifier::amplify(double m) noexcept
         if (std::fabs(m) >= kSilence) m = (1.5 * t - 0.5 * t * t * t) * 0.5 / g;
         break;
     }
-    default:
+    case AmpType::Thru:
         break;
     }
     return m * postDriveGain_;

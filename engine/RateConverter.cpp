@@ -33,9 +33,9 @@ const float* firFor(int factor) noexcept
 }
 } // namespace
 
-RateChoice chooseRateConversion(double hostRateHz, int cpuMode) noexcept
+RateChoice chooseRateConversion(double hostRateHz, CpuMode cpuMode) noexcept
 {
-    const bool lowCpu = cpuMode == 0;
+    const bool lowCpu = cpuMode == CpuMode::LowCpu;
     int factor;
     if (hostRateHz < kBand1Hz)
         factor = lowCpu ? 2 : 1;
@@ -58,7 +58,7 @@ RateConverter::RateConverter() noexcept
     lowPassR_.setEnabled(true);
 }
 
-void RateConverter::configure(double hostRateHz, int cpuMode, bool setInterpGain) noexcept
+void RateConverter::configure(double hostRateHz, CpuMode cpuMode, bool setInterpGain) noexcept
 {
     hostRateHz_ = validSampleRate(hostRateHz);
     const RateChoice choice = chooseRateConversion(hostRateHz_, cpuMode);

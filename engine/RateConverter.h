@@ -22,15 +22,22 @@ inline float toFloat(double x) noexcept
     return static_cast<float>(x);
 }
 
-// Which internal rate the rotor section runs at for a host rate and CPU mode
-// (0 "LowCPU", 1 "Brilliant"): the host rate divided by `factor`, with
+// "LowCPU" runs the rotor section at half (or less) the rate "Brilliant" uses.
+enum class CpuMode
+{
+    LowCpu,
+    Brilliant
+};
+
+// Which internal rate the rotor section runs at for a host rate and CPU mode:
+// the host rate divided by `factor`, with
 // `fir` the filter that band-limits both conversions (null for factor 1).
 struct RateChoice
 {
     int factor;
     const float* fir;
 };
-RateChoice chooseRateConversion(double hostRateHz, int cpuMode) noexcept;
+RateChoice chooseRateConversion(double hostRateHz, CpuMode cpuMode) noexcept;
 
 // Lowers the host rate by an integer factor before the rotor section and
 // raises it again after: a polyphase-free FIR decimator (the filter runs only
@@ -51,7 +58,7 @@ class RateConverter
     // Choose factor, filter and internal rate; the interpolation gain
     // follows the factor only when `setInterpGain` is true (the suspend
     // preparation keeps the previous gain until the next full reset).
-    void configure(double hostRateHz, int cpuMode, bool setInterpGain) noexcept;
+    void configure(double hostRateHz, CpuMode cpuMode, bool setInterpGain) noexcept;
     // Output low-passes: the host rate first, so that the cutoff (just above
     // the internal Nyquist band) is not limited by a previous, lower rate.
     void prepareOutputFilters() noexcept;

@@ -168,7 +168,7 @@ struct RotaryEngine::Settings
 
     // Amplifier and equaliser.
     AtomicDouble inputGain{0.70795};
-    std::atomic<int> ampType{1};
+    std::atomic<AmpType> ampType{AmpType::Tube};
     AtomicDouble drive{1.0};
     AtomicDouble postDriveGain{1.0};
     AtomicDouble eqBottomDb{0.0};
@@ -404,7 +404,7 @@ void RotaryEngine::initialise() noexcept
     // What applySetup raised has been served above.
     take(kAllHeavy);
     refreshTargets();
-    fadeState_ = 0;
+    fadeState_ = FadeState::Idle;
     fade_ = 0.0;
     fadeTarget_ = 0.0;
 }
@@ -478,7 +478,7 @@ void RotaryEngine::setInputGain(double gain) noexcept
 {
     store(settings_->inputGain, gain);
 }
-void RotaryEngine::setAmpType(int type) noexcept
+void RotaryEngine::setAmpType(AmpType type) noexcept
 {
     settings_->ampType.store(type, kRelaxed);
 }
@@ -586,9 +586,9 @@ void RotaryEngine::setAmpOnly(bool on) noexcept
     ampOnly_.store(on, kRelaxed);
 }
 
-void RotaryEngine::setCpuMode(int mode) noexcept
+void RotaryEngine::setCpuMode(CpuMode mode) noexcept
 {
-    cpuMode_.store(mode == 0 ? 0 : 1, kRelaxed);
+    cpuMode_.store(mode, kRelaxed);
 }
 void RotaryEngine::setSetupPosition(int n) noexcept
 {
@@ -1025,27 +1025,27 @@ void RotaryEngine::refreshTargets() noexcept
 void RotaryEngine::beginBlock() noexcept
 {
     applyLightSettings();
-    if ((fadeState_ == 0 || fadeState_ == 3) &&
+    if ((fadeState_ == FadeState::Idle || fadeState_ == FadeState::FadingIn) &&
         (pending_.load(std::memory_order_relaxed) & kAllHeavy) != 0)
     {
-        fadeState_ = 1;
+        fadeState_ = FadeState::FadingOut;
         fadeTarget_ = 1.0;
     }
-    if (fadeState_ == 2) serveUpdateItem();
+    if (fadeState_ == FadeState::Updating) serveUpdateItem();
     refreshTargets();
 }
 
 void RotaryEngine::endBlock() noexcept
 {
-    if (fadeState_ == 1 && fade_ > kFadeOutDone)
+    if (fadeState_ == FadeState::FadingOut && fade_ > kFadeOutDone)
     {
         fade_ = 1.0;
-        fadeState_ = 2;
+        fadeState_ = FadeState::Updating;
     }
-    else if (fadeState_ == 3 && fade_ < kFadeInDone)
+    else if (fadeState_ == FadeState::FadingIn && fade_ < kFadeInDone)
     {
         fade_ = 0.0;
-        fadeState_ = 0;
+        fadeState_ = FadeState::Idle;
     }
     Dsp& d = *dsp_;
     hornPhaseOut_.store(d.hornMic1.motor().phase(), kRelaxed);
@@ -1085,7 +1085,7 @@ void RotaryEngine::serveUpdateItem() noexcept
             applyDrumGeometry(i);
         updateNetworkGeometry();
         fadeTarget_ = 0.0;
-        fadeState_ = 3;
+        fadeState_ = FadeState::FadingIn;
         return;
     }
     if (p & (kSetupPending | kRoomPending))
@@ -1127,7 +1127,7 @@ void RotaryEngine::serveUpdateItem() noexcept
         return;
     }
     fadeTarget_ = 0.0;
-    fadeState_ = 3;
+    fadeState_ = FadeState::FadingIn;
 }
 
 void RotaryEngine::applyRoomSettings() noexcept
@@ -1374,7 +1374,7 @@ void RotaryEngine::updateNetworkGeometry() noexcept
 
 EngineFrame RotaryEngine::processFrame(double inL, double inR) noexcept
 {
-    if (fadeState_ != 0) fade_ = smoothTowards(fade_, fadeTarget_, fadeCoeff_);
+    if (fadeState_ != FadeState::Idle) fade_ = smoothTowards(fade_, fadeTarget_, fadeCoeff_);
     // A NaN or Inf from the host would stay in every recursive state forever.
     if (!std::isfinite(inL)) inL = 0.0;
     if (!std::isfinite(inR)) inR = 0.0;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/Amplifier.h"
 #include "engine/HistoryClear.h"
+#include "engine/RateConverter.h"
 #include "engine/SetupPresets.h"
 
 #include <atomic>
@@ -74,6 +76,16 @@ class EngineHost
     virtual void onFullReset() noexcept = 0;
 };
 
+// The update machine: idle; fading out to the dry signal; serving one update
+// item per block at full fade; fading back in.
+enum class FadeState
+{
+    Idle,
+    FadingOut,
+    Updating,
+    FadingIn
+};
+
 // One stereo output frame of the engine.
 struct EngineFrame
 {
@@ -140,8 +152,8 @@ class RotaryEngine
 
     // ---- Amplifier and equaliser (any thread) ----
 
-    void setInputGain(double gain) noexcept;     // "Input", linear
-    void setAmpType(int type) noexcept;          // 0 Thru, 1 Tube, 2 Solid
+    void setInputGain(double gain) noexcept; // "Input", linear
+    void setAmpType(AmpType type) noexcept;
     void setDrive(double gain) noexcept;         // "Drive", linear (10^(dB/20))
     void setPostDriveGain(double gain) noexcept; // "Amp Post-drive Gain", linear
     // Equaliser bands as the parameters state them (dB of the decibel line);
@@ -179,9 +191,9 @@ class RotaryEngine
 
     // ---- Update-fade settings (any thread; stored only, see requestUpdate) ----
 
-    void setCpuMode(int mode) noexcept;    // 0 LowCPU, 1 Brilliant: full reset
-    void setSetupPosition(int n) noexcept; // "Setup" position 0..5
-    void setRoomSize(double v) noexcept;   // "Early Refl. Room Size" (engine value)
+    void setCpuMode(CpuMode mode) noexcept; // a change needs a full reset
+    void setSetupPosition(int n) noexcept;  // "Setup" position 0..5
+    void setRoomSize(double v) noexcept;    // "Early Refl. Room Size" (engine value)
     void setVirtualRoomSize(double v) noexcept;
     void setRoomLrDelay(double v) noexcept;
     void setRoomMainCutoff(double hz) noexcept;
@@ -264,7 +276,7 @@ class RotaryEngine
     double hornPhase() const noexcept { return hornPhaseOut_.load(kRelaxed); }
     double drumPhase() const noexcept { return drumPhaseOut_.load(kRelaxed); }
     bool ampOnly() const noexcept { return ampOnly_.load(kRelaxed); }
-    int cpuMode() const noexcept { return cpuMode_.load(kRelaxed); }
+    CpuMode cpuMode() const noexcept { return cpuMode_.load(kRelaxed); }
 
     // ---- Audio thread ----
 
@@ -280,7 +292,7 @@ class RotaryEngine
     void endBlock() noexcept;
 
     // Audio-thread read-back (tests and the block processing).
-    int fadeState() const noexcept { return fadeState_; }
+    FadeState fadeState() const noexcept { return fadeState_; }
     double fade() const noexcept { return fade_; }
     double fadeTarget() const noexcept { return fadeTarget_; }
     // The 20 ms coefficient of the fade, which the bypass blend shares.
@@ -336,7 +348,7 @@ class RotaryEngine
     std::atomic<std::uint32_t> pending_{0};      // UpdateFlag bits
     std::atomic<std::uint32_t> lightPending_{0}; // block-start work
     std::atomic<double> hostRateSetting_{44100.0};
-    std::atomic<int> cpuMode_{0};
+    std::atomic<CpuMode> cpuMode_{CpuMode::LowCpu};
     std::atomic<bool> ampOnly_{false};
     std::atomic<float> modIndicatorOut_{0.0f};
     std::atomic<double> hornPhaseOut_{0.0};
@@ -344,7 +356,7 @@ class RotaryEngine
     std::atomic<bool> recoverPending_{false};
 
     // Audio thread only.
-    int fadeState_ = 0;
+    FadeState fadeState_ = FadeState::Idle;
     double fade_ = 0.0;
     double fadeTarget_ = 0.0;
     double fadeCoeff_ = 0.0;

@@ -135,7 +135,7 @@ void ParameterMapping::applyHostParameter(int index, float v, float old)
         const int mode = curve::steppedPosition(v, 2);
         s.cpuMode = mode;
         if (appliedCpuMode_.exchange(mode) == mode || !engine_) return;
-        engine_->setCpuMode(mode);
+        engine_->setCpuMode(mode == 0 ? CpuMode::LowCpu : CpuMode::Brilliant);
         engine_->requestUpdate(updateFlagsFor(kCPUmode));
         return;
     }
@@ -180,7 +180,7 @@ void ParameterMapping::applyHostParameter(int index, float v, float old)
     }
     case kType:
         s.ampType = curve::steppedPosition(v, 3);
-        if (engine_) engine_->setAmpType(s.ampType);
+        if (engine_) engine_->setAmpType(static_cast<AmpType>(s.ampType.load()));
         return;
     case kDrive:
     {

@@ -16,8 +16,8 @@ inline double single(double x) noexcept
     return static_cast<double>(static_cast<float>(x));
 }
 
-// Trims against the level curve; the display texts add the Input trim back,
-// so that the centre reads 0 dB.
+// Input runs 3 dB below its level curve (the display texts show its centre
+// as 0.0 dB).
 constexpr double kInputTrim = 0.70794578438; // -3 dB
 
 double identity(float v) noexcept
@@ -86,7 +86,9 @@ double filterSaturation(float v) noexcept
 {
     return single(std::pow(400.0, static_cast<double>(v)) * 0.0008);
 }
-// Stored for nothing to read; a change still runs the network update.
+// Stored for nothing to read. A change still runs the network update behind
+// the fade, as it always has: automation of it must not start to sound
+// different now.
 double unusedNetworkValue(float v) noexcept
 {
     return v * 2.0f;

@@ -165,8 +165,9 @@ bool inIndexSpace(int index) noexcept
     return index >= 0 && index < kNumIndices;
 }
 
-// Input runs 3 dB below its level curve; the display undoes that so that
-// the centre reads 0 dB.
+// Input runs 3 dB below its level curve (0.70795); the display multiplies by
+// 1.4142 (about +3.01 dB), so the centre shows 0.0 dB although it lies
+// 0.01 dB above: the texts keep the factor hosts and presets have always shown.
 constexpr double kInputDisplayScale = 1.4142;
 // The room level is shown relative to its -30 dB trim.
 constexpr double kAmbienceDisplayScale = 31.62277660168379;

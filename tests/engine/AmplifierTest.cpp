@@ -10,7 +10,7 @@
 
 namespace
 {
-Amplifier makeAmp(int type, double drive, double rate = 44100)
+Amplifier makeAmp(AmpType type, double drive, double rate = 44100)
 {
     Amplifier amp;
     amp.setHostRate(rate);
@@ -42,7 +42,7 @@ TEST(Amplifier, TubeCurveHasItsStatedValues)
 
 TEST(Amplifier, ThruWithFlatEqualiserPassesTheScaledMonoSum)
 {
-    Amplifier amp = makeAmp(Amplifier::kThru, 3.0);
+    Amplifier amp = makeAmp(AmpType::Thru, 3.0);
     amp.setInputGain(0.7);
     amp.snapToTargets();
     Equaliser eq;
@@ -67,7 +67,7 @@ TEST(Amplifier, SolidStageFollowsItsCurveAndClipsAtHalfOverDrive)
     for (const Row& r : rows)
     {
         SCOPED_TRACE(testing::Message() << "drive " << r.drive << " m " << r.m);
-        Amplifier amp = makeAmp(Amplifier::kSolid, r.drive);
+        Amplifier amp = makeAmp(AmpType::Solid, r.drive);
         const double t = std::clamp(r.drive * r.m * 1.34349, -1.0, 1.0);
         const double expected = (1.5 * t - 0.5 * t * t * t) * 0.5 / r.drive;
         EXPECT_NEAR(amp.amplify(r.m), expected, 1e-15);
@@ -86,7 +86,7 @@ TEST(Amplifier, TubeStageRemovesItsOffset)
     for (double drive : {0.1, 1.0, 10.0})
     {
         SCOPED_TRACE(drive);
-        Amplifier amp = makeAmp(Amplifier::kTube, drive, 48000);
+        Amplifier amp = makeAmp(AmpType::Tube, drive, 48000);
         double sum = 0;
         const long n = 48000;
         for (long i = 0; i < 4 * n; ++i)
@@ -101,10 +101,10 @@ TEST(Amplifier, TubeStageRemovesItsOffset)
 
 TEST(Amplifier, SilenceLeavesTheDriveStagesTransparent)
 {
-    for (int type : {Amplifier::kTube, Amplifier::kSolid})
+    for (AmpType type : {AmpType::Tube, AmpType::Solid})
         for (double m : {0.0, 5e-9, -9.9e-9})
         {
-            SCOPED_TRACE(testing::Message() << type << " " << m);
+            SCOPED_TRACE(testing::Message() << static_cast<int>(type) << " " << m);
             Amplifier amp = makeAmp(type, 4.0);
             amp.setPostDriveGain(2.0);
             amp.snapToTargets();
@@ -133,7 +133,7 @@ TEST(Amplifier, LevelsGlideWithTheirTimeConstants)
     for (const Row& r : rows)
     {
         SCOPED_TRACE(r.tauSec);
-        Amplifier amp = makeAmp(Amplifier::kThru, 1.0, kRate);
+        Amplifier amp = makeAmp(AmpType::Thru, 1.0, kRate);
         r.set(amp, 3.0);
         const long n = std::lround(r.tauSec * kRate);
         for (long i = 0; i < n; ++i)
@@ -147,7 +147,7 @@ TEST(Amplifier, LevelsGlideWithTheirTimeConstants)
 
 TEST(Amplifier, RejectsValuesThatWouldPoisonTheSignal)
 {
-    Amplifier amp = makeAmp(Amplifier::kSolid, 2.0);
+    Amplifier amp = makeAmp(AmpType::Solid, 2.0);
     amp.setDrive(0.0);
     amp.setDrive(-1.0);
     amp.setDrive(std::nan(""));
@@ -155,19 +155,15 @@ TEST(Amplifier, RejectsValuesThatWouldPoisonTheSignal)
     amp.snapToTargets();
     EXPECT_EQ(amp.drive(), 2.0);
     EXPECT_EQ(amp.inputGain(), 1.0);
-    amp.setType(7);
-    EXPECT_EQ(amp.type(), Amplifier::kSolid);
-    amp.setType(-3);
-    EXPECT_EQ(amp.type(), Amplifier::kThru);
     EXPECT_NEAR(amp.dcCoeff(), 1 - std::pow(0.109, 2 / (0.1 * 44100)), 1e-18);
 }
 
 TEST(Amplifier, SilenceAfterLoudInputDecaysWithoutDenormals)
 {
     for (double rate : {22050.0, 44100.0, 96000.0, 192000.0})
-        for (int type : {Amplifier::kThru, Amplifier::kTube, Amplifier::kSolid})
+        for (AmpType type : {AmpType::Thru, AmpType::Tube, AmpType::Solid})
         {
-            SCOPED_TRACE(testing::Message() << rate << " type " << type);
+            SCOPED_TRACE(testing::Message() << rate << " type " << static_cast<int>(type));
             Amplifier amp = makeAmp(type, 5.0, rate);
             Equaliser eq;
             eq.setSampleRate(rate);

@@ -140,7 +140,7 @@ TEST(DspBlocks, AudioThreadCallsNeverAllocate)
     gliding.setSnap(false);
     RotorMotor motor(RotorSense::Horn);
     Amplifier amp;
-    amp.setType(Amplifier::kTube);
+    amp.setType(AmpType::Tube);
     Equaliser eq;
     eq.setGliding(true);
 

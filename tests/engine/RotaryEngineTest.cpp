@@ -24,6 +24,11 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kFadeOutDone = 1.0 - 0.0316227766;
 constexpr double kFadeInDone = 0.0316227766;
 
+CpuMode modeOf(int m)
+{
+    return m == 0 ? CpuMode::LowCpu : CpuMode::Brilliant;
+}
+
 // Records what the engine asks of its effect.
 class FakeHost : public EngineHost
 {
@@ -79,7 +84,7 @@ void settle(RotaryEngine& e, int block = 512)
     std::vector<double> zero(block, 0.0), sink(block);
     for (int i = 0; i < 1000; ++i)
     {
-        if (e.fadeState() == 0 && e.pendingUpdates() == 0) return;
+        if (e.fadeState() == FadeState::Idle && e.pendingUpdates() == 0) return;
         processBlock(e, zero.data(), zero.data(), sink.data(), sink.data(), block);
     }
     FAIL() << "update machine never became idle";
@@ -92,7 +97,7 @@ std::unique_ptr<RotaryEngine> makeEngine(double rateHz, int cpuMode, EngineHost*
 {
     auto e = std::make_unique<RotaryEngine>(host);
     e->setHostRate(rateHz);
-    e->setCpuMode(cpuMode);
+    e->setCpuMode(modeOf(cpuMode));
     // Motor noise off unless a test wants it: it would hide the signal.
     e->setNoiseLevels(0.0, 0.0);
     if (configure) configure(*e);
@@ -202,7 +207,7 @@ TEST(RateConfiguration, TableChoosesFactorAndFilter)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(testing::Message() << row.hostHz << " Hz, mode " << row.cpuMode);
-        const RateChoice c = chooseRateConversion(row.hostHz, row.cpuMode);
+        const RateChoice c = chooseRateConversion(row.hostHz, modeOf(row.cpuMode));
         EXPECT_EQ(c.factor, row.factor);
         EXPECT_EQ(c.fir, row.fir);
     }
@@ -234,7 +239,7 @@ TEST(RateConfiguration, ConversionPassesTheBandWithTheFilterGainSquared)
     {
         SCOPED_TRACE(testing::Message() << row.hostHz << " Hz, tone " << row.toneHz);
         RateConverter rc;
-        rc.configure(row.hostHz, row.cpuMode, true);
+        rc.configure(row.hostHz, modeOf(row.cpuMode), true);
         rc.prepareOutputFilters();
         rc.clear();
         std::complex<double> h = 0.0;
@@ -265,7 +270,7 @@ TEST(RateConfiguration, AntiImageLowPassGetsItsRateBeforeItsCutoff)
     // of host rate. Designed at the old 44.1 kHz rate it would be held at
     // 0.499·44100 = 22006 Hz.
     RateConverter rc;
-    rc.configure(96000, 0, true);
+    rc.configure(96000, CpuMode::LowCpu, true);
     rc.prepareOutputFilters();
     EXPECT_EQ(rc.outputLowPass().sampleRate(), 96000);
     EXPECT_NEAR(rc.outputLowPass().frequency(), 24000 + 96000 * 20.0 / 44100, 1e-9);
@@ -306,7 +311,7 @@ TEST(RateConfiguration, CpuModeSwitchLeavesFactorGainAndFilter)
         FakeHost host;
         auto e = makeEngine(row.hostHz, 1 - row.cpuMode, &host);
         const int resetsBefore = host.fullResets;
-        e->setCpuMode(row.cpuMode);
+        e->setCpuMode(modeOf(row.cpuMode));
         e->requestUpdate(kResetPending);
         settle(*e);
         EXPECT_EQ(host.fullResets, resetsBefore + 1);
@@ -349,7 +354,8 @@ TEST(UpdateMachine, GeometryChangeFadesToDryServesOneItemPerBlockAndFadesBack)
     for (int b = 1; b <= outBlocks; ++b)
     {
         processBlock(*e, in.data(), in.data(), outL.data(), outR.data(), kBlock);
-        ASSERT_EQ(e->fadeState(), b < outBlocks ? 1 : 2) << "block " << b;
+        ASSERT_EQ(e->fadeState(), b < outBlocks ? FadeState::FadingOut : FadeState::Updating)
+            << "block " << b;
         EXPECT_EQ(e->pendingUpdates(), kGeometryMic1 | kNetworkPending);
     }
     EXPECT_EQ(e->fade(), 1.0);
@@ -359,7 +365,7 @@ TEST(UpdateMachine, GeometryChangeFadesToDryServesOneItemPerBlockAndFadesBack)
     for (std::uint32_t left : leftAfter)
     {
         processBlock(*e, in.data(), in.data(), outL.data(), outR.data(), kBlock);
-        EXPECT_EQ(e->fadeState(), 2);
+        EXPECT_EQ(e->fadeState(), FadeState::Updating);
         EXPECT_EQ(e->pendingUpdates(), left);
         for (int i = 0; i < kBlock; ++i)
         {
@@ -370,14 +376,15 @@ TEST(UpdateMachine, GeometryChangeFadesToDryServesOneItemPerBlockAndFadesBack)
 
     // Nothing left: the same block starts the fade back.
     processBlock(*e, in.data(), in.data(), outL.data(), outR.data(), kBlock);
-    EXPECT_EQ(e->fadeState(), 3);
+    EXPECT_EQ(e->fadeState(), FadeState::FadingIn);
     EXPECT_LT(e->fade(), 1.0);
     const long crossIn = samplesToCross(kRate, false);
     const int inBlocks = static_cast<int>((crossIn + kBlock - 1) / kBlock);
     for (int b = 2; b <= inBlocks; ++b)
     {
         processBlock(*e, in.data(), in.data(), outL.data(), outR.data(), kBlock);
-        ASSERT_EQ(e->fadeState(), b < inBlocks ? 3 : 0) << "block " << b;
+        ASSERT_EQ(e->fadeState(), b < inBlocks ? FadeState::FadingIn : FadeState::Idle)
+            << "block " << b;
     }
     EXPECT_EQ(e->fade(), 0.0);
 }
@@ -405,7 +412,7 @@ TEST(UpdateMachine, CheapSettingsApplyWithoutFadeHeavyOnesWaitForTheirRequest)
          kGeometryMic1 | kGeometryMic2 | kGeometryHornSource | kNetworkPending},
         {"room", [](RotaryEngine& e) { e.setRoomSize(1.0); }, kRoomPending},
         {"setup", [](RotaryEngine& e) { e.setSetupPosition(3); }, kSetupPending},
-        {"cpu mode", [](RotaryEngine& e) { e.setCpuMode(0); }, kResetPending},
+        {"cpu mode", [](RotaryEngine& e) { e.setCpuMode(CpuMode::LowCpu); }, kResetPending},
     };
     auto e = makeEngine(44100, 1);
     std::vector<double> zero(256, 0.0), sink(256);
@@ -415,11 +422,11 @@ TEST(UpdateMachine, CheapSettingsApplyWithoutFadeHeavyOnesWaitForTheirRequest)
         row.change(*e);
         EXPECT_EQ(e->pendingUpdates(), 0u);
         processBlock(*e, zero.data(), zero.data(), sink.data(), sink.data(), 256);
-        EXPECT_EQ(e->fadeState(), 0);
+        EXPECT_EQ(e->fadeState(), FadeState::Idle);
         if (row.request == 0) continue;
         e->requestUpdate(row.request);
         processBlock(*e, zero.data(), zero.data(), sink.data(), sink.data(), 256);
-        EXPECT_EQ(e->fadeState(), 1);
+        EXPECT_EQ(e->fadeState(), FadeState::FadingOut);
         settle(*e);
     }
 }
@@ -433,15 +440,15 @@ TEST(UpdateMachine, SuspendThenResumeRunPreparationThenResetBehindTheFade)
     e->resume();
     std::vector<double> zero(128, 0.0), sink(128);
     int blocks = 0;
-    while (e->fadeState() != 2 && blocks++ < 100)
+    while (e->fadeState() != FadeState::Updating && blocks++ < 100)
         processBlock(*e, zero.data(), zero.data(), sink.data(), sink.data(), 128);
-    ASSERT_EQ(e->fadeState(), 2);
+    ASSERT_EQ(e->fadeState(), FadeState::Updating);
     EXPECT_EQ(e->pendingUpdates(),
               kSuspendPending | kResetPending | kAllGeometry | kNetworkPending);
 
     // First the suspend preparation alone, still fully faded.
     processBlock(*e, zero.data(), zero.data(), sink.data(), sink.data(), 128);
-    EXPECT_EQ(e->fadeState(), 2);
+    EXPECT_EQ(e->fadeState(), FadeState::Updating);
     EXPECT_EQ(e->fade(), 1.0);
     EXPECT_EQ(e->pendingUpdates(), kResetPending | kAllGeometry | kNetworkPending);
     EXPECT_EQ(host.fullResets, resets);
@@ -451,7 +458,7 @@ TEST(UpdateMachine, SuspendThenResumeRunPreparationThenResetBehindTheFade)
     processBlock(*e, zero.data(), zero.data(), sink.data(), sink.data(), 128);
     EXPECT_EQ(host.fullResets, resets + 1);
     EXPECT_EQ(e->pendingUpdates(), 0u);
-    EXPECT_EQ(e->fadeState(), 3);
+    EXPECT_EQ(e->fadeState(), FadeState::FadingIn);
 }
 
 // A full reset clears rings, ray states and the bank cascades, but the
@@ -486,7 +493,8 @@ TEST(UpdateMachine, AResumeKeepsTheFilterHistoriesItDoesNotList)
         if (start == 512 * 40) e->resume();
         const int n = static_cast<int>(std::min<std::size_t>(512, in.size() - start));
         processBlock(*e, &in.left[start], &in.right[start], &out.left[start], &out.right[start], n);
-        if (start > 512 * 40 && idleFrom == 0 && e->fadeState() == 0) idleFrom = start + 512;
+        if (start > 512 * 40 && idleFrom == 0 && e->fadeState() == FadeState::Idle)
+            idleFrom = start + 512;
     }
     ASSERT_GT(idleFrom, 0u);
     ASSERT_LT(idleFrom + 4096, in.size());
@@ -502,7 +510,7 @@ TEST(UpdateMachine, RequestDuringFadeBackReversesItFromTheCurrentLevel)
     std::vector<double> zero(64, 0.0), sink(64);
     e->setDrumMicAngle(0.2);
     e->requestUpdate(kGeometryDrumMic | kNetworkPending);
-    while (e->fadeState() != 3)
+    while (e->fadeState() != FadeState::FadingIn)
         processBlock(*e, zero.data(), zero.data(), sink.data(), sink.data(), 64);
     for (int i = 0; i < 5; ++i)
         processBlock(*e, zero.data(), zero.data(), sink.data(), sink.data(), 64);
@@ -513,7 +521,7 @@ TEST(UpdateMachine, RequestDuringFadeBackReversesItFromTheCurrentLevel)
     e->setDrumMicAngle(-0.2);
     e->requestUpdate(kGeometryDrumMic | kNetworkPending);
     processBlock(*e, zero.data(), zero.data(), sink.data(), sink.data(), 64);
-    EXPECT_EQ(e->fadeState(), 1);
+    EXPECT_EQ(e->fadeState(), FadeState::FadingOut);
     // One block of the 20 ms fade toward 1 from where it was.
     const double keep = std::pow(std::exp(-1.0 / (0.02 * 44100.0)), 64);
     EXPECT_NEAR(e->fade(), 1.0 - (1.0 - level) * keep, 1e-9);
@@ -568,7 +576,7 @@ TEST(UpdateMachine, SettingsWrittenBySetupAreServedInTheSameUpdate)
     e->setSetupPosition(4);
     e->requestUpdate(kSetupPending | kNetworkPending);
     std::vector<double> zero(64, 0.0), sink(64);
-    while (e->fadeState() != 2)
+    while (e->fadeState() != FadeState::Updating)
         processBlock(*e, zero.data(), zero.data(), sink.data(), sink.data(), 64);
     const std::uint32_t afterEachItem[] = {kGeometryMic1 | kGeometryMic2 |
                                                kNetworkPending, // setup wrote the angles
@@ -578,10 +586,10 @@ TEST(UpdateMachine, SettingsWrittenBySetupAreServedInTheSameUpdate)
     {
         processBlock(*e, zero.data(), zero.data(), sink.data(), sink.data(), 64);
         EXPECT_EQ(e->pendingUpdates(), left);
-        EXPECT_EQ(e->fadeState(), 2);
+        EXPECT_EQ(e->fadeState(), FadeState::Updating);
     }
     processBlock(*e, zero.data(), zero.data(), sink.data(), sink.data(), 64);
-    EXPECT_EQ(e->fadeState(), 3);
+    EXPECT_EQ(e->fadeState(), FadeState::FadingIn);
 }
 
 // ---------------------------------------------------------------------------
@@ -826,12 +834,13 @@ TEST(EngineSignal, NonFiniteInputAndOverflowRecover)
     {
         SCOPED_TRACE(cpuMode);
         // "Thru": the tube and solid stages would tame even absurd levels.
-        auto e = makeEngine(kRate, cpuMode, nullptr, [](RotaryEngine& r) { r.setAmpType(0); });
+        auto e = makeEngine(kRate, cpuMode, nullptr,
+                            [](RotaryEngine& r) { r.setAmpType(AmpType::Thru); });
         const double reference = rms(process(*e, music, 512).left);
 
         // NaN and Inf count as silence.
         EXPECT_TRUE(allFinite(process(*e, bad, 512)));
-        EXPECT_EQ(e->fadeState(), 0);
+        EXPECT_EQ(e->fadeState(), FadeState::Idle);
 
         // A finite input so large that the engine overflows: the frames
         // that are not finite play the input, and a full reset follows.
@@ -875,7 +884,7 @@ TEST(EngineRealtime, ProcessingAllocatesNothingThroughUpdatesSuspendAndModeSwitc
             e->resume();
             break;
         case 3:
-            e->setCpuMode(0);
+            e->setCpuMode(CpuMode::LowCpu);
             e->requestUpdate(kResetPending);
             break;
         case 4:

@@ -517,7 +517,7 @@ struct EngineFixture
     {
         for (int block = 0; block < 1000; ++block)
         {
-            if (engine.pendingUpdates() == 0 && engine.fadeState() == 0) return;
+            if (engine.pendingUpdates() == 0 && engine.fadeState() == FadeState::Idle) return;
             engine.beginBlock();
             for (int i = 0; i < 512; ++i)
                 engine.processFrame(0.0, 0.0);

@@ -47,7 +47,7 @@ struct Buffers
 
 // Processes whole blocks until the engine's fade machine is in `state`
 // (at most `limit` blocks).
-bool runUntilFadeState(RotaryEffect& effect, Buffers& b, int state, int limit = 400)
+bool runUntilFadeState(RotaryEffect& effect, Buffers& b, FadeState state, int limit = 400)
 {
     for (int k = 0; k < limit && effect.rotaryEngine().fadeState() != state; ++k)
         effect.processDoubleReplacing(b.in, b.out, kBlock);
@@ -77,7 +77,7 @@ TEST(BlockProcessing, CallsWithoutAudioStillServeOneUpdateItemEach)
         SCOPED_TRACE(name);
         RotaryEffect effect(nullptr);
         Buffers b(kBlock);
-        ASSERT_TRUE(runUntilFadeState(effect, b, 2));
+        ASSERT_TRUE(runUntilFadeState(effect, b, FadeState::Updating));
         const RotaryEngine& engine = effect.rotaryEngine();
         ASSERT_EQ(engine.fade(), 1.0);
         const double mix = effect.bypassMix();
@@ -109,13 +109,13 @@ TEST(BlockProcessing, CallsWithoutAudioStillServeOneUpdateItemEach)
         call();
         EXPECT_EQ(engine.pendingUpdates() & kSuspendPending, 0u);
         EXPECT_NE(engine.pendingUpdates() & kResetPending, 0u);
-        EXPECT_EQ(engine.fadeState(), 2);
+        EXPECT_EQ(engine.fadeState(), FadeState::Updating);
         call();
         EXPECT_EQ(engine.pendingUpdates(), 0u);
-        EXPECT_EQ(engine.fadeState(), 3);
+        EXPECT_EQ(engine.fadeState(), FadeState::FadingIn);
         // Neither the fade nor the Bypass blend moves without frames.
         call();
-        EXPECT_EQ(engine.fadeState(), 3);
+        EXPECT_EQ(engine.fadeState(), FadeState::FadingIn);
         EXPECT_EQ(engine.fade(), 1.0);
         EXPECT_EQ(effect.bypassMix(), mix);
         for (int i = 0; i < kBlock; ++i)
@@ -198,7 +198,7 @@ TEST(BlockProcessing, TheEngineRunsAtTheRateTheHostLastSet)
         effect.suspend();
         effect.resume();
         effect.processDoubleReplacing(b.in, b.out, 0); // take the requests
-        ASSERT_TRUE(runUntilFadeState(effect, b, 0));
+        ASSERT_TRUE(runUntilFadeState(effect, b, FadeState::Idle));
         const RotaryEngine& engine = effect.rotaryEngine();
         EXPECT_EQ(engine.hostRate(), row.engineRateHz);
         EXPECT_EQ(engine.factor(), row.factor);
@@ -349,7 +349,7 @@ TEST(BlockProcessing, AFactoryPresetGivesTheEngineTheStateItsValuesImply)
         for (int k = 0; k < 100; ++k)
             effect.processDoubleReplacing(b.in, b.out, kBlock);
         const RotaryEngine& engine = effect.rotaryEngine();
-        ASSERT_EQ(engine.fadeState(), 0);
+        ASSERT_EQ(engine.fadeState(), FadeState::Idle);
         ASSERT_EQ(engine.pendingUpdates(), 0u);
 
         for (int i = kMech; i <= kDGain; ++i)

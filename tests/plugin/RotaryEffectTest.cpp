@@ -22,7 +22,7 @@ TEST(RotaryEffect, ConstructionLeavesAFullUpdateCyclePending)
     // The first block, even an empty one, starts the fade to the dry signal.
     float* none[2] = {nullptr, nullptr};
     effect.processReplacing(none, none, 0);
-    EXPECT_EQ(engine.fadeState(), 1);
+    EXPECT_EQ(engine.fadeState(), FadeState::FadingOut);
     EXPECT_EQ(engine.fadeTarget(), 1.0);
 }
 

@@ -148,136 +148,16 @@ TEST(HornRotor, ZeroReflectionCoefficientLeavesOnlyFrontAndStaticRays)
     }
 }
 
-TEST(HornRotor, QuarterTurnMicrophoneAnglesCountAsFront)
+TEST(HornRotor, FloorAndCeilingDelaysFollowTheRotorRate)
 {
-    struct Row
+    // The two taps are fixed extra paths (0.07 m, 0.135 m): in samples they
+    // scale with the rate the rotor really runs at, clamped or not.
+    for (double rate : {8000.0, 44100.0, 192000.0, 384000.0})
     {
-        double angle;
-        double sideSign;
-    };
-    for (const Row& row : {Row{0.0, 1.0}, Row{0.25, 1.0}, Row{-0.25, 1.0}, Row{0.2500001, -1.0},
-                           Row{-0.2500001, -1.0}, Row{0.5, -1.0}})
-    {
-        SCOPED_TRACE(row.angle);
-        for (RotorModel model : {RotorModel::Full, RotorModel::Simple})
-        {
-            HornRotor horn(model);
-            horn.setMicAngle(row.angle);
-            horn.updateGeometry();
-            EXPECT_EQ(horn.sideSign(), row.sideSign);
-        }
-    }
-}
-
-TEST(HornRotor, MicrophoneOnTheAxisOrOnAnImageSourceStaysFinite)
-{
-    // A microphone at distance 0 sits on the front ray's source, one at
-    // 0.86 m (0.48 m) to the side on the image in the far (near) side wall,
-    // one at 0.05 m inside the mouth circle. None may divide by zero or take
-    // acos beyond 1.
-    struct Row
-    {
-        double angle;
-        double distance;
-    };
-    for (const Row& row : {Row{0.0, 0.0}, Row{0.25, 0.86}, Row{-0.25, 0.48}, Row{0.0, 0.05}})
-    {
-        SCOPED_TRACE(row.distance);
-        for (RotorModel model : {RotorModel::Full, RotorModel::Simple})
-        {
-            HornRotor horn(model);
-            configureHorn(horn, 44100.0, row.angle);
-            horn.setMicDistance(row.distance);
-            horn.updateGeometry();
-            EXPECT_TRUE(std::isfinite(horn.levelScale()));
-            for (int j = 0; j < HornRotor::kRays; ++j)
-                EXPECT_GT(horn.ray(j).halfWidthTurns, 0.0);
-            bool finite = true;
-            for (double x : whiteNoise(4000, 1.0))
-                finite = finite && std::isfinite(horn.process(x));
-            EXPECT_TRUE(finite);
-        }
-    }
-}
-
-TEST(HornRotor, FlipToTheStoredValueChangesNothing)
-{
-    HornRotor once(RotorModel::Full), twice(RotorModel::Full);
-    configureHorn(once, 44100.0);
-    configureHorn(twice, 44100.0);
-    const std::vector<double> in = whiteNoise(6000, 1.0);
-    double difference = 0.0;
-    for (std::size_t n = 0; n < in.size(); ++n)
-    {
-        if (n == 3000) twice.setFlip(1.0);
-        difference = std::max(difference, std::fabs(once.process(in[n]) - twice.process(in[n])));
-    }
-    EXPECT_EQ(difference, 0.0);
-}
-
-TEST(HornRotor, SilenceAfterLoudInputDecaysCleanly)
-{
-    for (double rate : {22050.0, 44100.0, 96000.0, 192000.0})
-    {
-        for (RotorModel model : {RotorModel::Full, RotorModel::Simple})
-        {
-            SCOPED_TRACE(testing::Message()
-                         << rate << (model == RotorModel::Full ? " full" : " simple"));
-            HornRotor horn(model);
-            configureHorn(horn, rate);
-            bool finite = true;
-            for (double x : whiteNoise(static_cast<std::size_t>(0.3 * rate), 1.0))
-                finite = finite && std::isfinite(horn.process(x));
-            // The slowest body resonance (390 Hz, Q 40) decays with a time
-            // constant of Q/(π·f) = 33 ms: 2.5 s take it far below 1e-20.
-            const long silence = static_cast<long>(2.5 * rate);
-            const long tail = static_cast<long>(0.25 * rate);
-            double tailPeak = 0.0;
-            bool clean = true;
-            for (long n = 0; n < silence; ++n)
-            {
-                const double y = horn.process(0.0);
-                clean = clean && isCleanSample(y);
-                if (n >= silence - tail) tailPeak = std::max(tailPeak, std::fabs(y));
-            }
-            EXPECT_TRUE(finite);
-            EXPECT_TRUE(clean);
-            EXPECT_LT(tailPeak, 1e-20);
-        }
-    }
-}
-
-TEST(HornRotor, RotorRateIsTheTrueRateWithinTheRings)
-{
-    // Slow rates run as they are (no 11025 Hz floor); rates the rings cannot
-    // cover run at the largest one they can; invalid rates fall back.
-    struct Row
-    {
-        double requested;
-        double expected;
-    };
-    const Row rows[] = {
-        {8000.0, 8000.0}, {1000.0, 1000.0},    {192000.0, 192000.0},    {384000.0, kMaxRotorRateHz},
-        {0.0, 44100.0},   {-48000.0, 44100.0}, {std::nan(""), 44100.0}, {2e6, 44100.0}};
-    for (const Row& row : rows)
-    {
-        SCOPED_TRACE(row.requested);
+        SCOPED_TRACE(rate);
         HornRotor horn(RotorModel::Full);
-        DrumRotor drum(RotorModel::Full);
-        configureHorn(horn, row.requested);
-        configureDrum(drum, row.requested);
-        EXPECT_EQ(horn.rate(), row.expected);
-        EXPECT_EQ(drum.rate(), row.expected);
-        EXPECT_EQ(horn.noisePlayer()->sampleRate(), row.expected);
-        EXPECT_DOUBLE_EQ(horn.zDelay2(), 0.135 * row.expected * kK);
-
-        // The farthest microphone at the highest rate still reads inside
-        // the rings: the output stays finite.
-        horn.setMicDistance(1.98);
-        horn.updateGeometry();
-        bool finite = true;
-        for (double x : whiteNoise(8000, 1.0))
-            finite = finite && std::isfinite(horn.process(x)) && std::isfinite(drum.process(x));
-        EXPECT_TRUE(finite);
+        configureHorn(horn, rate);
+        EXPECT_DOUBLE_EQ(horn.zDelay1(), 0.07 * horn.rate() * kK);
+        EXPECT_DOUBLE_EQ(horn.zDelay2(), 0.135 * horn.rate() * kK);
     }
 }

@@ -23,6 +23,6 @@ class CSplashScreenMyView : public CControl
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
 
   private:
-    CAbout* zone;
-    CPoint versionPosition;
+    CAbout* zone_;
+    CPoint versionPosition_;
 };

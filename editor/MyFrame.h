@@ -16,8 +16,8 @@ class MyFrame : public CFrame
     void drawRect(CDrawContext* context, const CRect& updateRect) override;
     CMouseEventResult platformOnMouseDown(CPoint& where, const CButtonState& buttons) override;
 
-    bool focusesOnClick() const { return focusOnClick; }
+    bool focusesOnClick() const { return focusOnClick_; }
 
   private:
-    bool focusOnClick;
+    bool focusOnClick_;
 };

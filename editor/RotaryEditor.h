@@ -30,7 +30,7 @@ class RotaryEditor : public CPresetSystemEditor
 
     // Control thread, once after construction: handed to every value-text
     // callback; until it arrives those that need it show nothing.
-    void setDisplayUserData(void* data) { displayUserData = data; }
+    void setDisplayUserData(void* data) { displayUserData_ = data; }
 
     // Window thread. False, creating nothing, for a null parent, a missing
     // background or a window that cannot be made. Opening while open
@@ -65,26 +65,26 @@ class RotaryEditor : public CPresetSystemEditor
     void stepMidiChannel(int direction);
     void animate();
 
-    const RotaryEditorFeed* feed;
-    CBitmap* background;
-    void* displayUserData = nullptr;
+    const RotaryEditorFeed* feed_;
+    CBitmap* background_;
+    void* displayUserData_ = nullptr;
 
     // Control references, set by the panel build, null while closed.
-    std::array<CControl*, kParams> paramControls{};
-    std::array<CParamDisplay*, kParams> displays{};
-    CParamDisplay* setupSecondDisplay = nullptr;
-    CControl* hornMarker = nullptr;
-    CControl* drumMarker = nullptr;
-    CControl* aboutZone = nullptr;
-    CControl* midiRocker = nullptr;
-    CControl* modIndicator = nullptr;
-    CControl* sustainIndicator = nullptr;
+    std::array<CControl*, kParams> paramControls_{};
+    std::array<CParamDisplay*, kParams> displays_{};
+    CParamDisplay* setupSecondDisplay_ = nullptr;
+    CControl* hornMarker_ = nullptr;
+    CControl* drumMarker_ = nullptr;
+    CControl* aboutZone_ = nullptr;
+    CControl* midiRocker_ = nullptr;
+    CControl* modIndicator_ = nullptr;
+    CControl* sustainIndicator_ = nullptr;
 
     // Written on any thread, taken on the window thread: the value is stored
     // before its flag is raised (release), the flag taken before the value
     // is read (acquire), so a taken flag never shows an older value.
-    std::array<std::atomic<float>, kParams> recordedValue{};
-    std::array<std::atomic<bool>, kParams> recordedDirty{};
+    std::array<std::atomic<float>, kParams> recordedValue_{};
+    std::array<std::atomic<bool>, kParams> recordedDirty_{};
     // MIDI channel rocker presses not yet applied (+1 right, -1 left each).
-    std::atomic<int> pendingChannelSteps{0};
+    std::atomic<int> pendingChannelSteps_{0};
 };

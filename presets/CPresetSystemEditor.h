@@ -88,7 +88,7 @@ class CPresetSystemEditor : public AEffGUIEditor, public CControlListener
     virtual bool saveBankFileTo(const char* path);
     virtual bool loadPresetFileFrom(const char* path, bool reversed);
     virtual bool loadBankFileFrom(const char* path, bool reversed);
-    PresetFiles& presetFiles() { return files; }
+    PresetFiles& presetFiles() { return files_; }
 
     // Control thread: the per-user settings store. A stored bank or preset
     // is judged like a file of the same kind; loads that fail change
@@ -106,7 +106,7 @@ class CPresetSystemEditor : public AEffGUIEditor, public CControlListener
     virtual bool recallMemoB();
     virtual void saveFileLocations();
     virtual void loadFileLocations();
-    PresetStore& presetStore() { return store; }
+    PresetStore& presetStore() { return store_; }
 
     // Window thread: opens the document stored as "ManualPath"; a missing
     // path or a failure is told in a message.
@@ -117,8 +117,8 @@ class CPresetSystemEditor : public AEffGUIEditor, public CControlListener
     CControl* barControl(std::int32_t tag) const;
     // Window thread: the program that shows file selectors (a script in
     // tests); empty for the desktop's own.
-    void setFileDialogProgram(const char* program) { dialogProgram = program ? program : ""; }
-    bool isFileDialogUp() const { return fileDialog != nullptr; }
+    void setFileDialogProgram(const char* program) { dialogProgram_ = program ? program : ""; }
+    bool isFileDialogUp() const { return fileDialog_ != nullptr; }
 
     // Control thread. Writers allocate the block (release it with freeBlock)
     // and answer its size; 0 and nothing allocated on failure.
@@ -163,7 +163,7 @@ class CPresetSystemEditor : public AEffGUIEditor, public CControlListener
     // Window thread: moves the bar's controls to what was reported.
     void applyBarReports();
 
-    CPresetSystemEffect* presetEffect;
+    CPresetSystemEffect* presetEffect_;
 
   private:
     static constexpr std::size_t kBarControls =
@@ -180,17 +180,17 @@ class CPresetSystemEditor : public AEffGUIEditor, public CControlListener
     void dropFileDialog();
     void* messageOwner() const;
 
-    PresetFiles files;
-    PresetStore store;
-    PresetBarReports reports;
+    PresetFiles files_;
+    PresetStore store_;
+    PresetBarReports reports_;
 
     // Control references, set by open, null while closed.
-    std::array<CControl*, kBarControls> barControls{};
-    CZylTextEdit* nameField = nullptr;
-    COptionMenu* presetMenu = nullptr;
+    std::array<CControl*, kBarControls> barControls_{};
+    CZylTextEdit* nameField_ = nullptr;
+    COptionMenu* presetMenu_ = nullptr;
 
     // The selector that is up (a reference held), and what it is for.
-    CNewFileSelector* fileDialog = nullptr;
-    FileAction pendingAction = FileAction::LoadPreset;
-    std::string dialogProgram;
+    CNewFileSelector* fileDialog_ = nullptr;
+    FileAction pendingAction_ = FileAction::LoadPreset;
+    std::string dialogProgram_;
 };

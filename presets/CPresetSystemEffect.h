@@ -74,20 +74,20 @@ class CPresetSystemEffect : public AudioEffectX
     virtual void loadFactoryPresets() {}
 
     // Access for the editor's readers and writers and the derived effect.
-    PresetMemory& presetMemory() { return memory; }
-    const PresetSlot& templatePreset() const { return templateSlot; }
-    bool isLoadingPreset() const { return loading.load(std::memory_order_relaxed); }
-    CPresetSystemEditor* getPresetEditor() const { return presetEditor; }
+    PresetMemory& presetMemory() { return memory_; }
+    const PresetSlot& templatePreset() const { return templateSlot_; }
+    bool isLoadingPreset() const { return loading_.load(std::memory_order_relaxed); }
+    CPresetSystemEditor* getPresetEditor() const { return presetEditor_; }
     PresetBlock::ParamMask savedParameters() const;
     PresetBlock::ParamMask loadableParameters() const;
 
   private:
     bool loadLegacyChunk(std::span<const std::uint8_t> chunk, bool swapped);
 
-    PresetMemory memory;
-    PresetSlot templateSlot{};
-    std::atomic<int> currentPreset{0}; // read by setParameter on any thread
-    std::atomic<bool> loading{false};
-    std::unique_ptr<std::uint8_t[]> chunkBuffer; // what the last getChunk handed out
-    CPresetSystemEditor* presetEditor = nullptr;
+    PresetMemory memory_;
+    PresetSlot templateSlot_{};
+    std::atomic<int> currentPreset_{0}; // read by setParameter on any thread
+    std::atomic<bool> loading_{false};
+    std::unique_ptr<std::uint8_t[]> chunkBuffer_; // what the last getChunk handed out
+    CPresetSystemEditor* presetEditor_ = nullptr;
 };

@@ -1,8 +1,7 @@
 #include "presets/CZylTextEdit.h"
 
-CZylTextEdit::CZylTextEdit(const CRect& viewSize, CControlListener* controlListener,
-                           int32_t controlTag, const char* text, CBitmap* backgroundBitmap,
-                           int32_t style)
-    : CTextEdit(viewSize, controlListener, controlTag, text, backgroundBitmap, style)
+CZylTextEdit::CZylTextEdit(const CRect& size, CControlListener* listener, int32_t tag,
+                           const char* text, CBitmap* background, int32_t style)
+    : CTextEdit(size, listener, tag, text, background, style)
 {
 }

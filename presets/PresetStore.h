@@ -27,7 +27,7 @@ class PresetStore
     static constexpr const char* kManualPath = "ManualPath";
 
     explicit PresetStore(std::unique_ptr<SettingsStore> store = createUserSettingsStore()) noexcept
-        : store(std::move(store))
+        : store_(std::move(store))
     {
     }
 
@@ -50,15 +50,15 @@ class PresetStore
     // becomes empty.
     void loadLocations(FileLocations& locations);
 
-    SettingsStore* settings() const noexcept { return store.get(); }
+    SettingsStore* settings() const noexcept { return store_.get(); }
     void setSettings(std::unique_ptr<SettingsStore> replacement) noexcept
     {
-        store = std::move(replacement);
+        store_ = std::move(replacement);
     }
 
   private:
     bool storeBlock(const char* name, std::uint8_t* block, std::int32_t size);
 
-    std::unique_ptr<SettingsStore> store;
-    FileLocations known; // as last read from or written to the store
+    std::unique_ptr<SettingsStore> store_;
+    FileLocations known_; // as last read from or written to the store
 };

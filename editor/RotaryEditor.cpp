@@ -10,9 +10,9 @@
 #include "editor/ZylMarker.h"
 #include "editor/ZylOnOffButton.h"
 #include "editor/ZylVerticalSwitch.h"
+#include "editor/presetbar/CPSRockerSwitch.h"
 #include "gui/CBitmap.h"
 #include "gui/CMovieBitmap.h"
-#include "presets/CPSRockerSwitch.h"
 #include "presets/CPresetSystemEffect.h"
 
 #include <iterator>

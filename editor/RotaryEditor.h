@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presets/CPresetSystemEditor.h"
+#include "editor/presetbar/CPresetSystemEditor.h"
 
 #include <array>
 #include <atomic>

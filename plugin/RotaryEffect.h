@@ -14,6 +14,8 @@
 
 #include <atomic>
 
+class CPresetSystemEditor;
+
 class RotaryEffect : public CPresetSystemEffect,
                      private param::ParameterHost,
                      private MidiParameterHost,
@@ -97,6 +99,11 @@ class RotaryEffect : public CPresetSystemEffect,
     // Audio-thread read-back of the Bypass blend (tests).
     double bypassMix() const { return bypass.mix; }
 
+    // Any thread: the editor object with the preset bar, made by the
+    // constructor and kept for the effect's life (null once released).
+    CPresetSystemEditor* getPresetEditor() const { return presetEditor; }
+    void setEditor(AEffEditor* newEditor) override;
+
     // The preset system's loading flag, also as the door asks it (public as
     // in the preset system).
     bool isLoadingPreset() const override;
@@ -138,6 +145,9 @@ class RotaryEffect : public CPresetSystemEffect,
     // Handed to the editor's value-text callbacks: a non-null pointer tells
     // them the effect is there.
     double displayUserData = 1.0;
+
+    // The registered editor as the preset bar's, for notifyEditor.
+    CPresetSystemEditor* presetEditor = nullptr;
 
     // Audio thread only.
     BypassBlend bypass;

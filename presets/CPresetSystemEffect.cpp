@@ -1,7 +1,8 @@
 #include "presets/CPresetSystemEffect.h"
 
-#include "presets/CPresetSystemEditor.h"
 #include "presets/HostChunk.h"
+#include "presets/PresetBankHandler.h"
+#include "vst/AEffEditor.h"
 
 #include <cstring>
 #include <new>
@@ -65,7 +66,7 @@ void CPresetSystemEffect::setProgramName(char* name)
 {
     if (name == nullptr) return;
     memory_.setName(getCurrentPreset(), name, kPresetNameBytes);
-    if (presetEditor_ != nullptr)
+    if (bankHandler_ != nullptr)
     {
         // The editor shows up to 24 characters even where the slot keeps 23.
         char shown[kPresetNameBytes + 1] = {};
@@ -73,7 +74,7 @@ void CPresetSystemEffect::setProgramName(char* name)
         while (length < kPresetNameBytes && name[length] != '\0')
             ++length;
         std::memcpy(shown, name, length);
-        presetEditor_->showPresetName(shown);
+        bankHandler_->showPresetName(shown);
     }
 }
 
@@ -91,7 +92,7 @@ bool CPresetSystemEffect::getProgramNameIndexed(VstInt32, VstInt32 index, char* 
 
 VstInt32 CPresetSystemEffect::getChunk(void** data, bool)
 {
-    if (data == nullptr || !chunkBuffer_ || presetEditor_ == nullptr) return 0;
+    if (data == nullptr || !chunkBuffer_ || bankHandler_ == nullptr) return 0;
     std::uint8_t* chunk = chunkBuffer_.get();
     std::memset(chunk, 0, HostChunk::kMaxSize);
     const std::uint32_t type = HostChunk::kTypeBank;
@@ -100,15 +101,15 @@ VstInt32 CPresetSystemEffect::getChunk(void** data, bool)
     std::memcpy(chunk + HostChunk::kIdOffset, &id, sizeof id);
 
     std::uint8_t* block = nullptr;
-    const VstInt32 blockSize = presetEditor_->writeBankBlock(&block);
+    const VstInt32 blockSize = bankHandler_->writeBankBlock(&block);
     if (blockSize <= 0 || block == nullptr ||
         static_cast<std::size_t>(blockSize) > HostChunk::kMaxSize - HostChunk::kPrefixSize)
     {
-        CPresetSystemEditor::freeBlock(block);
+        PresetBankHandler::freeBlock(block);
         return 0;
     }
     std::memcpy(chunk + HostChunk::kPrefixSize, block, static_cast<std::size_t>(blockSize));
-    CPresetSystemEditor::freeBlock(block);
+    PresetBankHandler::freeBlock(block);
     *data = chunk;
     return blockSize + static_cast<VstInt32>(HostChunk::kPrefixSize);
 }
@@ -117,7 +118,7 @@ VstInt32 CPresetSystemEffect::setChunk(void* data, VstInt32 byteSize, bool)
 {
     constexpr VstInt32 kRejected = -1;
     if (data == nullptr || byteSize < static_cast<VstInt32>(HostChunk::kPrefixSize) ||
-        presetEditor_ == nullptr)
+        bankHandler_ == nullptr)
         return kRejected;
     const std::span<const std::uint8_t> chunk(static_cast<const std::uint8_t*>(data),
                                               static_cast<std::size_t>(byteSize));
@@ -134,8 +135,8 @@ VstInt32 CPresetSystemEffect::setChunk(void* data, VstInt32 byteSize, bool)
     if (type == HostChunk::kTypeLegacy)
         loaded = loadLegacyChunk(chunk, swapped);
     else if (type == HostChunk::kTypeBank) // the block's kind byte is not looked at
-        loaded = presetEditor_->readBankBlock(chunk.data() + HostChunk::kPrefixSize,
-                                              chunk.size() - HostChunk::kPrefixSize, swapped);
+        loaded = bankHandler_->readBankBlock(chunk.data() + HostChunk::kPrefixSize,
+                                             chunk.size() - HostChunk::kPrefixSize, swapped);
     return loaded ? 0 : kRejected;
 }
 
@@ -156,7 +157,7 @@ bool CPresetSystemEffect::loadLegacyChunk(std::span<const std::uint8_t> chunk, b
 void CPresetSystemEffect::setEditor(AEffEditor* newEditor)
 {
     AudioEffectX::setEditor(newEditor);
-    presetEditor_ = dynamic_cast<CPresetSystemEditor*>(newEditor);
+    bankHandler_ = dynamic_cast<PresetBankHandler*>(newEditor);
 }
 
 int CPresetSystemEffect::getCurrentPreset()
@@ -198,7 +199,7 @@ void CPresetSystemEffect::resetPresetToTemplate(int index)
 void CPresetSystemEffect::initPresetSystem()
 {
     templateSlot_ = memory_.slot(0);
-    if (presetEditor_ != nullptr) presetEditor_->loadStartupState();
+    if (bankHandler_ != nullptr) bankHandler_->loadStartupState();
 }
 
 PresetBlock::ParamMask CPresetSystemEffect::savedParameters() const

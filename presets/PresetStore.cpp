@@ -1,6 +1,6 @@
 #include "presets/PresetStore.h"
 
-#include "presets/CPresetSystemEditor.h"
+#include "presets/PresetBankHandler.h"
 #include "presets/PresetDataReader.h"
 
 #include <cstring>
@@ -9,25 +9,25 @@ bool PresetStore::storeBlock(const char* name, std::uint8_t* block, std::int32_t
 {
     const bool stored = size > 0 && block != nullptr && store_ &&
                         store_->writeBinary(name, {block, static_cast<std::size_t>(size)});
-    CPresetSystemEditor::freeBlock(block);
+    PresetBankHandler::freeBlock(block);
     return stored;
 }
 
-bool PresetStore::storeBank(CPresetSystemEditor& editor, const char* name)
+bool PresetStore::storeBank(PresetBankHandler& editor, const char* name)
 {
     std::uint8_t* block = nullptr;
     const VstInt32 size = editor.writeBankBlock(&block);
     return storeBlock(name, block, size);
 }
 
-bool PresetStore::storePreset(CPresetSystemEditor& editor, const char* name)
+bool PresetStore::storePreset(PresetBankHandler& editor, const char* name)
 {
     std::uint8_t* block = nullptr;
     const VstInt32 size = editor.writePresetBlock(&block);
     return storeBlock(name, block, size);
 }
 
-bool PresetStore::loadBank(CPresetSystemEditor& editor, std::int32_t id, const char* name)
+bool PresetStore::loadBank(PresetBankHandler& editor, std::int32_t id, const char* name)
 {
     ByteBuffer value;
     if (!store_ || !store_->readBinary(name, PresetFiles::kMaxFileBytes, value)) return false;
@@ -35,7 +35,7 @@ bool PresetStore::loadBank(CPresetSystemEditor& editor, std::int32_t id, const c
            PresetDataReader::Result::Loaded;
 }
 
-bool PresetStore::loadPreset(CPresetSystemEditor& editor, std::int32_t id, const char* name)
+bool PresetStore::loadPreset(PresetBankHandler& editor, std::int32_t id, const char* name)
 {
     ByteBuffer value;
     if (!store_ || !store_->readBinary(name, PresetFiles::kMaxFileBytes, value)) return false;

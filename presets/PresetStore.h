@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-class CPresetSystemEditor;
+class PresetBankHandler;
 
 // The preset system's values in the per-user settings store: the bank and
 // preset every new instance starts with, the A/B compare memories, and the
@@ -33,12 +33,12 @@ class PresetStore
 
     // Control thread, all of them. Stores write the editor's block of the
     // whole bank or of the current slot under name.
-    bool storeBank(CPresetSystemEditor& editor, const char* name);
-    bool storePreset(CPresetSystemEditor& editor, const char* name);
+    bool storeBank(PresetBankHandler& editor, const char* name);
+    bool storePreset(PresetBankHandler& editor, const char* name);
     // A stored bank replaces the bank and selects the slot it names; a
     // stored preset replaces the current slot and selects it.
-    bool loadBank(CPresetSystemEditor& editor, std::int32_t id, const char* name);
-    bool loadPreset(CPresetSystemEditor& editor, std::int32_t id, const char* name);
+    bool loadBank(PresetBankHandler& editor, std::int32_t id, const char* name);
+    bool loadPreset(PresetBankHandler& editor, std::int32_t id, const char* name);
     bool erase(const char* name);
 
     void saveLocations(const FileLocations& locations);

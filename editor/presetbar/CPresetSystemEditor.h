@@ -1,10 +1,11 @@
 #pragma once
 
-#include "gui/AEffGUIEditor.h"
+#include "editor/binding/AEffGUIEditor.h"
+#include "editor/presetbar/PresetBarLayout.h"
+#include "editor/presetbar/PresetBarReports.h"
 #include "gui/CControlListener.h"
 #include "platform/DocumentOpener.h"
-#include "presets/PresetBarLayout.h"
-#include "presets/PresetBarReports.h"
+#include "presets/PresetBankHandler.h"
 #include "presets/PresetFiles.h"
 #include "presets/PresetStore.h"
 
@@ -31,7 +32,7 @@ class CZylTextEdit;
 // reaches the bar from elsewhere (the readers' name reports, the host's
 // setProgramName) is recorded and shown on the next idle; the bar's own
 // actions show their result before they return.
-class CPresetSystemEditor : public AEffGUIEditor, public CControlListener
+class CPresetSystemEditor : public AEffGUIEditor, public CControlListener, public PresetBankHandler
 {
   public:
     // Control thread (the effect's constructor).
@@ -61,14 +62,14 @@ class CPresetSystemEditor : public AEffGUIEditor, public CControlListener
 
     // Any thread: the name field and the current menu entry will show text
     // (its first 24 bytes of whole characters).
-    virtual void showPresetName(const char* text);
+    void showPresetName(const char* text) override;
     // showPresetName, then the effect's setPresetName (the slot keeps 23
     // bytes of whole characters).
     virtual void applyPresetName(const char* text);
     // Once per instance at start-up: the stored default bank (else the bank
     // stays as it is), slot 0 selected, the stored default preset into it,
     // and the stored file locations.
-    virtual void loadStartupState();
+    void loadStartupState() override;
 
     // Window thread: preset and bank files. The four selector steps show a
     // file selector (chooseFile) and return; the chosen path reaches the
@@ -122,20 +123,19 @@ class CPresetSystemEditor : public AEffGUIEditor, public CControlListener
 
     // Control thread. Writers allocate the block (release it with freeBlock)
     // and answer its size; 0 and nothing allocated on failure.
-    virtual VstInt32 writeBankBlock(std::uint8_t** out);
-    virtual VstInt32 writePresetBlock(std::uint8_t** out);
-    static void freeBlock(std::uint8_t* block) { delete[] block; }
+    VstInt32 writeBankBlock(std::uint8_t** out) override;
+    VstInt32 writePresetBlock(std::uint8_t** out) override;
 
     // Control thread. block/data and size are exactly the bytes given (a
     // block from its identifier word; legacy data from just after the 5-byte
     // prefix); swapped comes from the byte-order decision. True when loaded
     // and the target slot selected.
-    virtual bool readBankBlock(const std::uint8_t* block, std::size_t size, bool swapped);
-    virtual bool readPresetBlock(const std::uint8_t* block, std::size_t size, bool swapped);
-    virtual bool readLegacyBank(const std::uint8_t* data, std::size_t size, bool swapped,
-                                int presetCount, int floatsPerPreset);
-    virtual bool readLegacyPreset(const std::uint8_t* data, std::size_t size, bool swapped,
-                                  int floatCount);
+    bool readBankBlock(const std::uint8_t* block, std::size_t size, bool swapped) override;
+    bool readPresetBlock(const std::uint8_t* block, std::size_t size, bool swapped) override;
+    bool readLegacyBank(const std::uint8_t* data, std::size_t size, bool swapped, int presetCount,
+                        int floatsPerPreset) override;
+    bool readLegacyPreset(const std::uint8_t* data, std::size_t size, bool swapped,
+                          int floatCount) override;
 
   protected:
     // What the file chosen in a selector is for.

@@ -1,4 +1,4 @@
-#include "presets/CPSKickButton.h"
+#include "editor/presetbar/CPSKickButton.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "presets/PresetBarReports.h"
+#include "editor/presetbar/PresetBarReports.h"
 
 #include "presets/Utf8Text.h"
 

@@ -1,4 +1,4 @@
-#include "presets/CSaveLoadButton.h"
+#include "editor/presetbar/CSaveLoadButton.h"
 
 namespace
 {

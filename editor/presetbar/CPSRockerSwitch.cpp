@@ -1,4 +1,4 @@
-#include "presets/CPSRockerSwitch.h"
+#include "editor/presetbar/CPSRockerSwitch.h"
 
 #include "gui/StripFrames.h"
 

@@ -1,5 +1,5 @@
 // The preset bar's buttons: kinds, tags, rectangles and strip bitmaps.
-#include "presets/PresetBarLayout.h"
+#include "editor/presetbar/PresetBarLayout.h"
 
 namespace presetbar
 {

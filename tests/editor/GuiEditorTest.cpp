@@ -1,8 +1,8 @@
 // The VST editor binding: frame lifetime, knob mode and forwarded keys.
 
-#include "GuiTestSupport.h"
-#include "gui/AEffGUIEditor.h"
+#include "editor/binding/AEffGUIEditor.h"
 #include "gui/CKnob.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "presets/CZylTextEdit.h"
+#include "editor/presetbar/CZylTextEdit.h"
 
 CZylTextEdit::CZylTextEdit(const CRect& size, CControlListener* listener, int32_t tag,
                            const char* text, CBitmap* background, int32_t style)

@@ -1,4 +1,4 @@
-#include "gui/AEffGUIEditor.h"
+#include "editor/binding/AEffGUIEditor.h"
 
 #include "gui/CFrame.h"
 

@@ -2,6 +2,7 @@
 #include "editor/PanelLayout.h"
 
 #include "editor/DisplayFormatting.h"
+#include "resources/ArtworkIds.h"
 
 namespace panel
 {
@@ -62,22 +63,29 @@ const KnobSpec kDrumKnobs[7] = {
     {30, {338, 445, 382, 489}, 0.5f, 0.25f, 0.05f, 0, 0.0f, 1.0f, levelText, nullptr},
 };
 
-const ControlSpec kLever = {2, {330, 149, 385, 335}, 2005};
-const ControlSpec kSpeedButton = {3, {330, 348, 357, 384}, 2004};
-const ControlSpec kStopButton = {4, {359, 347, 385, 383}, 2003};
+const ControlSpec kLever = {2, {330, 149, 385, 335}, artwork::kSpeedLever};
+const ControlSpec kSpeedButton = {3, {330, 348, 357, 384}, artwork::kSpeedButton};
+const ControlSpec kStopButton = {4, {359, 347, 385, 383}, artwork::kStopButton};
 
-const MarkerSpec kHornMarker = {
-    {kHornMarkerTag, {91, 12, 389, 24}, 2008}, 2009, {-120, 0}, 0.5f, 298};
-const MarkerSpec kDrumMarker = {
-    {kDrumMarkerTag, {91, 404, 389, 416}, 2013}, 2010, {-120, 0}, 0.5f, 298};
+const MarkerSpec kHornMarker = {{kHornMarkerTag, {91, 12, 389, 24}, artwork::kHornMarkerGroove},
+                                artwork::kHornMarkerLight,
+                                {-120, 0},
+                                0.5f,
+                                298};
+const MarkerSpec kDrumMarker = {{kDrumMarkerTag, {91, 404, 389, 416}, artwork::kDrumMarkerGroove},
+                                artwork::kDrumMarkerLight,
+                                {-120, 0},
+                                0.5f,
+                                298};
 
-const ControlSpec kAboutZone = {kAboutZoneTag, {12, 156, 187, 178}, 3999};
+const ControlSpec kAboutZone = {kAboutZoneTag, {12, 156, 187, 178}, artwork::kAbout};
 
-const ControlSpec kMidiRocker = {kMidiRockerTag, {38, 536, 69, 550}, 19997};
-const ControlSpec kMidiChannelDisplay = {35, {6, 536, 36, 550}, 4005};
-const ControlSpec kBypassButton = {0, {340, 536, 398, 550}, 4001};
-const ControlSpec kCpuModeButton = {1, {195, 536, 335, 550}, 4002};
-const ControlSpec kModIndicator = {kModIndicatorTag, {129, 536, 185, 550}, 4003};
-const ControlSpec kSustainIndicator = {kSustainIndicatorTag, {68, 536, 130, 550}, 4004};
+const ControlSpec kMidiRocker = {kMidiRockerTag, {38, 536, 69, 550}, artwork::kRocker};
+const ControlSpec kMidiChannelDisplay = {35, {6, 536, 36, 550}, artwork::kMidiChannel};
+const ControlSpec kBypassButton = {0, {340, 536, 398, 550}, artwork::kBypassButton};
+const ControlSpec kCpuModeButton = {1, {195, 536, 335, 550}, artwork::kCpuModeButton};
+const ControlSpec kModIndicator = {kModIndicatorTag, {129, 536, 185, 550}, artwork::kModIndicator};
+const ControlSpec kSustainIndicator = {
+    kSustainIndicatorTag, {68, 536, 130, 550}, artwork::kSustainIndicator};
 
 } // namespace panel

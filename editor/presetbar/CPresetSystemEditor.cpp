@@ -13,6 +13,7 @@
 #include "presets/CPresetSystemEffect.h"
 #include "presets/PresetDataReader.h"
 #include "presets/Utf8Text.h"
+#include "resources/EditorArtwork.h"
 
 #include <algorithm>
 #include <cstring>
@@ -62,6 +63,9 @@ int32_t fileButtonTag(bool saving, bool bank)
 CPresetSystemEditor::CPresetSystemEditor(CPresetSystemEffect* effect)
     : AEffGUIEditor(effect), presetEffect_(effect)
 {
+    // The toolkit owns no pictures: every bitmap of the bar and the panel
+    // comes from the editor's artwork.
+    setEmbeddedPngs(kEmbeddedPngs, kEmbeddedPngCount);
 }
 
 CPresetSystemEditor::~CPresetSystemEditor()

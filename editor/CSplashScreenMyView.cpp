@@ -5,7 +5,9 @@
 #include "gui/CDrawContext.h"
 #include "gui/CFontDesc.h"
 #include "gui/CFrame.h"
+#include "resources/ProductVersion.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -44,7 +46,10 @@ void CSplashScreenMyView::draw(CDrawContext* context)
     context->setFontColor(kVersionColour);
     const CCoord left = size_.left + versionPosition_.x;
     const CCoord top = size_.top + versionPosition_.y;
-    context->drawString(kVersionText, CRect(left, top, left + kVersionWidth, top + kVersionHeight),
+    // "v." and the product version (from the CMake project).
+    char version[32];
+    std::snprintf(version, sizeof version, "v.%s", product::kVersionText);
+    context->drawString(version, CRect(left, top, left + kVersionWidth, top + kVersionHeight),
                         kLeftText, true);
     setDirty(false);
 }

@@ -11,8 +11,6 @@ class CAbout;
 class CSplashScreenMyView : public CControl
 {
   public:
-    static constexpr const char* kVersionText = "v.1.0.3";
-
     CSplashScreenMyView(const CRect& size, CAbout* zone, const CPoint& versionAt);
     ~CSplashScreenMyView() override;
     CSplashScreenMyView(const CSplashScreenMyView&) = delete;

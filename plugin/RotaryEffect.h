@@ -11,6 +11,7 @@
 #include "plugin/BlockProcessing.h"
 #include "plugin/MidiInput.h"
 #include "presets/CPresetSystemEffect.h"
+#include "resources/ProductVersion.h"
 
 #include <atomic>
 
@@ -23,7 +24,7 @@ class RotaryEffect : public CPresetSystemEffect,
 {
   public:
     static constexpr VstInt32 kUniqueId = fourCharCode('Z', 't', '7', 'k');
-    static constexpr VstInt32 kVendorVersion = 1030;
+    static constexpr VstInt32 kVendorVersion = product::kVendorVersion;
     static constexpr int kNumPins = 2;
 
     // Control thread (the entry).

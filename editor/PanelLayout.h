@@ -32,7 +32,7 @@ constexpr float kKnobWheelFineFactor = 0.2f;
 
 struct KnobSpec
 {
-    int32_t tag; // parameter index
+    int32_t tag; // the parameter index (param::Index)
     CRect rect;
     float resetValue;
     float dragScale;
@@ -57,7 +57,7 @@ extern const KnobSpec kDrumKnobs[7];
 
 struct ControlSpec
 {
-    int32_t tag;
+    int32_t tag; // a parameter index (param::Index), or one of the tags above
     CRect rect;
     int bitmap;
 };

@@ -13,6 +13,7 @@
 #include "editor/presetbar/CPSRockerSwitch.h"
 #include "gui/CBitmap.h"
 #include "gui/CMovieBitmap.h"
+#include "parameters/ParameterTable.h"
 #include "presets/CPresetSystemEffect.h"
 
 #include <iterator>
@@ -20,10 +21,11 @@
 namespace
 {
 
-constexpr int32_t kSpeedTag = 3;
-constexpr int32_t kLeverTag = 2;
-constexpr int32_t kSetupTag = 10;
-constexpr int32_t kMidiChannelTag = 35;
+// The controls that show a parameter carry its index as their tag.
+constexpr int32_t kSpeedTag = param::kSpeed;
+constexpr int32_t kLeverTag = param::kLever;
+constexpr int32_t kSetupTag = param::kSetup;
+constexpr int32_t kMidiChannelTag = param::kMIDIchl;
 // MIDIchl has 18 positions (Off, 1..16, omni): one rocker press moves one.
 constexpr float kMidiChannelStep = 1.0f / 17.0f;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/presetbar/CPresetSystemEditor.h"
+#include "parameters/ParameterTable.h"
 
 #include <array>
 #include <atomic>
@@ -56,7 +57,7 @@ class RotaryEditor : public CPresetSystemEditor
     CParamDisplay* valueDisplay(int32_t tag, int which = 0) const;
 
   private:
-    static constexpr int kParams = 36;
+    static constexpr int kParams = param::kNumHostParams;
 
     bool openFrame(void* parent);
     void buildPanel();

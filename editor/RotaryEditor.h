@@ -30,7 +30,8 @@ class RotaryEditor : public CPresetSystemEditor
     ~RotaryEditor() override;
 
     // Control thread, once after construction: handed to every value-text
-    // callback; until it arrives those that need it show nothing.
+    // callback; until it arrives those that need it show nothing. Only its
+    // being non-null counts (RotaryEffect hands a dummy; see there).
     void setDisplayUserData(void* data) { displayUserData_ = data; }
 
     // Window thread. False, creating nothing, for a null parent, a missing
@@ -49,6 +50,13 @@ class RotaryEditor : public CPresetSystemEditor
     // Any thread: records the value for the next idle.
     void setParameter(VstInt32 index, float value) override;
     // Window thread.
+    // Every change goes to the host as setParameterAutomated alone. The
+    // controls' gestures (controlBeginEdit/EndEdit) are deliberately not
+    // passed on as audioMasterBeginEdit/EndEdit: the plug-in has never sent
+    // them, and automation recorded with it rests on plain automate calls
+    // (ZylOnOffButton reports the old value and then the new one for that
+    // reason). The only edit gesture hosts see is the one on parameter 0
+    // that marks a preset change (CPresetSystemEffect::selectPreset).
     void valueChanged(CControl* control) override;
 
     // Window thread, while open (null otherwise): the panel control with

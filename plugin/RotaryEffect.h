@@ -143,8 +143,10 @@ class RotaryEffect : public CPresetSystemEffect,
     RotaryEngine engine{&mapping};
     MidiInput midi;
 
-    // Handed to the editor's value-text callbacks: a non-null pointer tells
-    // them the effect is there.
+    // Handed to the editor's value-text callbacks as their user data. Only
+    // its being non-null counts (the texts compute from the value alone):
+    // the callbacks keep the design's signature, and a display shows
+    // nothing until the effect has handed this over. The value is never read.
     double displayUserData = 1.0;
 
     // The registered editor as the preset bar's, for notifyEditor.

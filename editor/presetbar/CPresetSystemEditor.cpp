@@ -346,6 +346,9 @@ void CPresetSystemEditor::openManual()
     // An empty path runs nothing: it can only fail.
     const DocumentOpener::Result result =
         path[0] != '\0' ? openDocument(path) : DocumentOpener::Result::Failed;
+    // The manual is HTML now, yet the message still names Acrobat Reader:
+    // it is the text users and their support notes have always known, kept
+    // word for word on purpose.
     if (result == DocumentOpener::Result::NoApplication)
         showMessage("Make sure Acrobat Reader is installed", "Could not open manual file");
     else if (result == DocumentOpener::Result::Failed)

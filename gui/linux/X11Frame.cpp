@@ -293,8 +293,10 @@ class X11Frame : public IPlatformFrame
     uintptr_t getWindowId() const override { return x_.window; }
 
   private:
-    // False when the frame was destroyed by the dispatch.
-    bool dispatch(const PlatformEvent& event);
+    // Hands one event to the frame (or, for an expose the frame does not
+    // take, repaints from the back buffer). Whether the frame was destroyed
+    // meanwhile shows in the flag processEvents watches, not in a result.
+    void dispatch(const PlatformEvent& event);
     void copyToWindow(const CRect& rect);
     void paintPopup();
     void handlePopupEvent(XEvent& event);
@@ -405,9 +407,9 @@ void X11Frame::processEvents()
     destroyedFlag_ = outer;
 }
 
-bool X11Frame::dispatch(const PlatformEvent& event)
+void X11Frame::dispatch(const PlatformEvent& event)
 {
-    if (forwardPlatformEvent(callback_, event)) return true;
+    if (forwardPlatformEvent(callback_, event)) return;
     if (event.type == PlatformEvent::kExpose)
     {
         if (x_.backValid)
@@ -415,7 +417,6 @@ bool X11Frame::dispatch(const PlatformEvent& event)
         else
             callback_->platformInvalidRect(event.rect);
     }
-    return true;
 }
 
 void X11Frame::copyToWindow(const CRect& rect)

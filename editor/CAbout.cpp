@@ -3,11 +3,9 @@
 #include "editor/CSplashScreenMyView.h"
 #include "gui/CFrame.h"
 
-CAbout::CAbout(const CRect& viewSize, CControlListener* controlListener, int32_t controlTag,
-               CBitmap* picture, const CRect& displayRect, const CPoint& offset,
-               const CPoint& versionAt)
-    : CSplashScreen(viewSize, controlListener, controlTag, picture, displayRect, offset),
-      versionPosition(versionAt)
+CAbout::CAbout(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* picture,
+               const CRect& toDisplay, const CPoint& offset, const CPoint& versionAt)
+    : CSplashScreen(size, listener, tag, picture, toDisplay, offset), versionPosition_(versionAt)
 {
 }
 
@@ -23,8 +21,8 @@ CMouseEventResult CAbout::onMouseDown(CPoint&, const CButtonState& buttons)
     setValue(1.0f);
     // The frame takes over the view's first reference; unSplash hands it
     // back when the picture goes.
-    splashView = new CSplashScreenMyView(toDisplay, this, versionPosition);
-    frame->setModalView(splashView);
+    splashView_ = new CSplashScreenMyView(toDisplay_, this, versionPosition_);
+    frame->setModalView(splashView_);
     invalid();
     return kMouseEventHandled;
 }

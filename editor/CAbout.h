@@ -17,8 +17,8 @@ class CAbout : public CSplashScreen
 
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
 
-    const CPoint& getVersionPosition() const { return versionPosition; }
+    const CPoint& getVersionPosition() const { return versionPosition_; }
 
   private:
-    CPoint versionPosition;
+    CPoint versionPosition_;
 };

@@ -14,11 +14,12 @@ constexpr float kWholeNotchThreshold = 0.1f;
 constexpr float kPixelsPerDragScale = 1000.0f;
 } // namespace
 
-CAnimKnob3::CAnimKnob3(const CRect& viewSize, CControlListener* controlListener, int32_t controlTag,
-                       int32_t frames, CCoord frameHeight, CBitmap* strip, const CPoint& offset,
-                       int32_t detents, float detentRangeStart, float detentRangeEnd)
-    : CAnimKnob(viewSize, controlListener, controlTag, frames, frameHeight, strip, offset),
-      stepCount(detents), stepRangeStart(detentRangeStart), stepRangeEnd(detentRangeEnd)
+CAnimKnob3::CAnimKnob3(const CRect& size, CControlListener* listener, int32_t tag,
+                       int32_t subPixmaps, CCoord heightOfOneImage, CBitmap* strip,
+                       const CPoint& offset, int32_t stepCount, float stepRangeStart,
+                       float stepRangeEnd)
+    : CAnimKnob(size, listener, tag, subPixmaps, heightOfOneImage, strip, offset),
+      stepCount_(stepCount), stepRangeStart_(stepRangeStart), stepRangeEnd_(stepRangeEnd)
 {
 }
 
@@ -34,46 +35,46 @@ int CAnimKnob3::frameIndex() const
     else if (value > 1.0f)
         value = 1.0f;
     float position = value;
-    if (stepCount > 1)
+    if (stepCount_ > 1)
     {
-        const float lastDetent = static_cast<float>(stepCount - 1);
+        const float lastDetent = static_cast<float>(stepCount_ - 1);
         const float detent = std::trunc(lastDetent * value + 0.5f);
-        position = detent / lastDetent * (stepRangeEnd - stepRangeStart) + stepRangeStart;
+        position = detent / lastDetent * (stepRangeEnd_ - stepRangeStart_) + stepRangeStart_;
     }
-    else if (stepCount == 1)
-        position = stepRangeStart; // a single detent: no range to spread over
+    else if (stepCount_ == 1)
+        position = stepRangeStart_; // a single detent: no range to spread over
     if (!(position > 0.0f)) return 0;
-    return clampFrameIndex(static_cast<float>(subPixmaps - 1) * position + 0.5f, subPixmaps);
+    return clampFrameIndex(static_cast<float>(subPixmaps_ - 1) * position + 0.5f, subPixmaps_);
 }
 
 void CAnimKnob3::draw(CDrawContext* context)
 {
-    drawStripFrame(context, background, size, frameIndex(), heightOfOneImage, backOffset);
+    drawStripFrame(context, background_, size_, frameIndex(), heightOfOneImage_, backOffset_);
     setDirty(false);
 }
 
 float CAnimKnob3::pixelsForFullRange(const CButtonState& buttons) const
 {
-    const float range = dragScale * kPixelsPerDragScale;
-    return (buttons & kShift) ? fineDragFactor * range : range;
+    const float range = dragScale_ * kPixelsPerDragScale;
+    return (buttons & kShift) ? fineDragFactor_ * range : range;
 }
 
 CMouseEventResult CAnimKnob3::onMouseDown(CPoint& where, const CButtonState& buttons)
 {
-    if (!(buttons & kLButton) || !listener) return kMouseEventNotHandled;
+    if (!(buttons & kLButton) || !listener_) return kMouseEventNotHandled;
     beginEdit();
     if (buttons & (kControl | kDoubleClick))
     {
         setValue(getDefaultValue());
-        if (isDirty() && listener) listener->valueChanged(this);
+        if (isDirty() && listener_) listener_->valueChanged(this);
         endEdit();
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     }
-    dragStartValue = getValue();
-    dragButtons = buttons;
-    dragRangePixels = pixelsForFullRange(buttons);
-    dragStartPoint = where;
-    valuePerPixel = (vmax - vmin) / dragRangePixels;
+    dragStartValue_ = getValue();
+    dragButtons_ = buttons;
+    dragRangePixels_ = pixelsForFullRange(buttons);
+    dragStartPoint_ = where;
+    valuePerPixel_ = (vmax_ - vmin_) / dragRangePixels_;
     return onMouseMoved(where, buttons);
 }
 
@@ -82,18 +83,18 @@ CMouseEventResult CAnimKnob3::onMouseMoved(CPoint& where, const CButtonState& bu
     if (!(buttons & kLButton)) return kMouseEventHandled;
     // Right and up both turn the knob up; a pixel of either counts the same.
     const float distance =
-        static_cast<float>((where.x - dragStartPoint.x) + (dragStartPoint.y - where.y));
-    if (buttons != dragButtons)
+        static_cast<float>((where.x - dragStartPoint_.x) + (dragStartPoint_.y - where.y));
+    if (buttons != dragButtons_)
     {
         // Shift pressed or released mid-drag: re-base the start value so the
         // value under the pointer does not jump, then go on at the new rate.
-        dragRangePixels = pixelsForFullRange(buttons);
-        const float newPerPixel = (vmax - vmin) / dragRangePixels;
-        dragStartValue += (valuePerPixel - newPerPixel) * distance;
-        valuePerPixel = newPerPixel;
-        dragButtons = buttons;
+        dragRangePixels_ = pixelsForFullRange(buttons);
+        const float newPerPixel = (vmax_ - vmin_) / dragRangePixels_;
+        dragStartValue_ += (valuePerPixel_ - newPerPixel) * distance;
+        valuePerPixel_ = newPerPixel;
+        dragButtons_ = buttons;
     }
-    setValue(dragStartValue + distance * valuePerPixel);
+    setValue(dragStartValue_ + distance * valuePerPixel_);
     bounceValue();
     if (isDirty())
     {
@@ -110,8 +111,8 @@ bool CAnimKnob3::onWheel(const CPoint&, float distance, const CButtonState& butt
         notches = 1.0f;
     else if (notches < -kWholeNotchThreshold)
         notches = -1.0f;
-    float step = notches * wheelStep;
-    if (buttons & kShift) step *= wheelFineFactor;
+    float step = notches * wheelStep_;
+    if (buttons & kShift) step *= wheelFineFactor_;
     applyWheelStep(step);
     return true;
 }

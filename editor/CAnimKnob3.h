@@ -29,36 +29,36 @@ class CAnimKnob3 : public CAnimKnob
     int frameIndex() const override;
 
     // A drag of dragScale * 1000 pixels sweeps the whole range.
-    void setDragScale(float scale) { dragScale = scale; }
-    float getDragScale() const { return dragScale; }
+    void setDragScale(float scale) { dragScale_ = scale; }
+    float getDragScale() const { return dragScale_; }
     // With Shift held a drag is this many times longer.
-    void setFineDragFactor(float factor) { fineDragFactor = factor; }
-    float getFineDragFactor() const { return fineDragFactor; }
+    void setFineDragFactor(float factor) { fineDragFactor_ = factor; }
+    float getFineDragFactor() const { return fineDragFactor_; }
     // Value change per wheel notch, and its multiplier while Shift is held.
-    void setWheelStep(float step) { wheelStep = step; }
-    float getWheelStep() const { return wheelStep; }
-    void setWheelFineFactor(float factor) { wheelFineFactor = factor; }
-    float getWheelFineFactor() const { return wheelFineFactor; }
+    void setWheelStep(float step) { wheelStep_ = step; }
+    float getWheelStep() const { return wheelStep_; }
+    void setWheelFineFactor(float factor) { wheelFineFactor_ = factor; }
+    float getWheelFineFactor() const { return wheelFineFactor_; }
 
-    int32_t getStepCount() const { return stepCount; }
-    float getStepRangeStart() const { return stepRangeStart; }
-    float getStepRangeEnd() const { return stepRangeEnd; }
+    int32_t getStepCount() const { return stepCount_; }
+    float getStepRangeStart() const { return stepRangeStart_; }
+    float getStepRangeEnd() const { return stepRangeEnd_; }
 
   private:
     float pixelsForFullRange(const CButtonState& buttons) const;
 
-    float dragScale = 1.0f;
-    float fineDragFactor = 5.0f;
-    float wheelStep = 0.01f;
-    float wheelFineFactor = 0.1f;
-    int32_t stepCount;
-    float stepRangeStart;
-    float stepRangeEnd;
+    float dragScale_ = 1.0f;
+    float fineDragFactor_ = 5.0f;
+    float wheelStep_ = 0.01f;
+    float wheelFineFactor_ = 0.1f;
+    int32_t stepCount_;
+    float stepRangeStart_;
+    float stepRangeEnd_;
 
     // Meaningful from an accepted mouse-down to the mouse-up.
-    CPoint dragStartPoint;
-    float dragStartValue = 0.0f;
-    CButtonState dragButtons;
-    float dragRangePixels = 1000.0f;
-    float valuePerPixel = 0.0f;
+    CPoint dragStartPoint_;
+    float dragStartValue_ = 0.0f;
+    CButtonState dragButtons_;
+    float dragRangePixels_ = 1000.0f;
+    float valuePerPixel_ = 0.0f;
 };

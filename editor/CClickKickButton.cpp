@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-CClickKickButton::CClickKickButton(const CRect& viewSize, CControlListener* controlListener,
-                                   int32_t controlTag, CCoord frameHeight, CBitmap* strip,
-                                   const CPoint& offset)
-    : CKickButton(viewSize, controlListener, controlTag, frameHeight, strip, offset)
+CClickKickButton::CClickKickButton(const CRect& size, CControlListener* listener, int32_t tag,
+                                   CCoord heightOfOneImage, CBitmap* strip, const CPoint& offset)
+    : CKickButton(size, listener, tag, heightOfOneImage, strip, offset)
 {
 }
 
@@ -19,10 +18,10 @@ CMouseEventResult CClickKickButton::onMouseDown(CPoint&, const CButtonState& but
 {
     if (!(buttons & kLButton)) return kMouseEventNotHandled;
     beginEdit();
-    pressed = 1.0f;
+    pressed_ = 1.0f;
     // Compare against the value before the flip, so the flip always counts
     // as a change and the listener always hears it.
-    oldValue = getValue();
+    oldValue_ = getValue();
     setValue(std::trunc(getValue() + 0.5f) != 0.0f ? 0.0f : 1.0f);
     valueChanged();
     invalid();
@@ -36,7 +35,7 @@ CMouseEventResult CClickKickButton::onMouseMoved(CPoint&, const CButtonState&)
 
 CMouseEventResult CClickKickButton::onMouseUp(CPoint&, const CButtonState&)
 {
-    pressed = 0.0f;
+    pressed_ = 0.0f;
     invalid();
     endEdit();
     return kMouseEventHandled;

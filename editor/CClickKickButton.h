@@ -20,9 +20,9 @@ class CClickKickButton : public CKickButton
     CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
 
     // 1 while pressed, else 0.
-    int frameForState() const { return pressed != 0.0f ? 1 : 0; }
-    bool isPressed() const { return pressed != 0.0f; }
+    int frameForState() const { return pressed_ != 0.0f ? 1 : 0; }
+    bool isPressed() const { return pressed_ != 0.0f; }
 
   private:
-    float pressed = 0.0f;
+    float pressed_ = 0.0f;
 };

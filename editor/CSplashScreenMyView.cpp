@@ -5,7 +5,9 @@
 #include "gui/CDrawContext.h"
 #include "gui/CFontDesc.h"
 #include "gui/CFrame.h"
+#include "resources/ProductVersion.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -16,19 +18,19 @@ constexpr CCoord kVersionFontSize = 10;
 constexpr CColor kVersionColour{160, 159, 157, 255};
 } // namespace
 
-CSplashScreenMyView::CSplashScreenMyView(const CRect& viewSize, CAbout* aboutZone,
+CSplashScreenMyView::CSplashScreenMyView(const CRect& size, CAbout* aboutZone,
                                          const CPoint& versionAt)
-    : CControl(viewSize, nullptr, 0, aboutZone->getBackground()), zone(aboutZone),
-      versionPosition(versionAt)
+    : CControl(size, nullptr, 0, aboutZone->getBackground()), zone_(aboutZone),
+      versionPosition_(versionAt)
 {
     // The picture may outlive the zone's place in the frame for the length
     // of one event.
-    zone->remember();
+    zone_->remember();
 }
 
 CSplashScreenMyView::~CSplashScreenMyView()
 {
-    zone->forget();
+    zone_->forget();
 }
 
 bool CSplashScreenMyView::isTypeOf(const char* className) const
@@ -39,12 +41,15 @@ bool CSplashScreenMyView::isTypeOf(const char* className) const
 
 void CSplashScreenMyView::draw(CDrawContext* context)
 {
-    if (background != nullptr) background->draw(context, size, CPoint());
+    if (background_ != nullptr) background_->draw(context, size_, CPoint());
     context->setFont(kNormalFontVerySmall, kVersionFontSize);
     context->setFontColor(kVersionColour);
-    const CCoord left = size.left + versionPosition.x;
-    const CCoord top = size.top + versionPosition.y;
-    context->drawString(kVersionText, CRect(left, top, left + kVersionWidth, top + kVersionHeight),
+    const CCoord left = size_.left + versionPosition_.x;
+    const CCoord top = size_.top + versionPosition_.y;
+    // "v." and the product version (from the CMake project).
+    char version[32];
+    std::snprintf(version, sizeof version, "v.%s", product::kVersionText);
+    context->drawString(version, CRect(left, top, left + kVersionWidth, top + kVersionHeight),
                         kLeftText, true);
     setDirty(false);
 }
@@ -52,11 +57,11 @@ void CSplashScreenMyView::draw(CDrawContext* context)
 CMouseEventResult CSplashScreenMyView::onMouseDown(CPoint&, const CButtonState& buttons)
 {
     if (!(buttons & kLButton)) return kMouseEventNotHandled;
-    SharedPointer<CAbout> hold(zone);
-    CFrame* frame = zone->getFrame();
+    SharedPointer<CAbout> hold(zone_);
+    CFrame* frame = zone_->getFrame();
     // Clears the modal view; the frame gives back its reference on this
     // view once the event is over.
-    zone->unSplash();
+    zone_->unSplash();
     if (frame != nullptr) frame->invalid();
     return kMouseEventHandled;
 }

@@ -11,8 +11,6 @@ class CAbout;
 class CSplashScreenMyView : public CControl
 {
   public:
-    static constexpr const char* kVersionText = "v.1.0.3";
-
     CSplashScreenMyView(const CRect& size, CAbout* zone, const CPoint& versionAt);
     ~CSplashScreenMyView() override;
     CSplashScreenMyView(const CSplashScreenMyView&) = delete;
@@ -23,6 +21,6 @@ class CSplashScreenMyView : public CControl
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
 
   private:
-    CAbout* zone;
-    CPoint versionPosition;
+    CAbout* zone_;
+    CPoint versionPosition_;
 };

@@ -1,8 +1,7 @@
 #include "editor/CTorvelParamDisplay.h"
 
-CTorvelParamDisplay::CTorvelParamDisplay(const CRect& viewSize, CBitmap* backgroundBitmap,
-                                         int32_t displayStyle)
-    : CParamDisplay(viewSize, backgroundBitmap, displayStyle)
+CTorvelParamDisplay::CTorvelParamDisplay(const CRect& size, CBitmap* background, int32_t style)
+    : CParamDisplay(size, background, style)
 {
     setHoriAlign(kCenterText);
     setFont(kNormalFontVerySmall);

@@ -1,5 +1,8 @@
 #include "editor/DisplayFormatting.h"
 
+#include "parameters/ParameterText.h"
+#include "parameters/ValueCurves.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -14,12 +17,6 @@ float unit(float v)
 {
     if (std::isnan(v)) return 0.0f;
     return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-}
-
-// Stepped settings decode as trunc(v * (positions - 1) + 0.5).
-int position(float v, int positions)
-{
-    return static_cast<int>(v * static_cast<float>(positions - 1) + 0.5f);
 }
 
 // A filter frequency: "Off" with a blank unit for 0, Hz below 1 kHz, kHz
@@ -41,21 +38,22 @@ void word(const char* w, char text[kTextBytes])
 
 } // namespace
 
+// The curves are the parameters' own (parameters/ValueCurves.h), rounded to
+// float as the texts have always shown them; the words are the parameter
+// texts' (parameters/ParameterText.h).
+
 bool speedText(float value, char text[kTextBytes], void* userData)
 {
     if (userData == nullptr) return true;
-    // Speed line: 0..10 revolutions per second.
-    std::snprintf(text, kTextBytes, "%.2f Hz", unit(value) * 10.0f);
+    const float rps = static_cast<float>(curve::speedRevPerSec(unit(value)));
+    std::snprintf(text, kTextBytes, "%.2f Hz", rps);
     return true;
 }
 
 bool inertiaText(float value, char text[kTextBytes], void* userData)
 {
     if (userData == nullptr) return true;
-    // Time curve 0.1 * 100^v seconds, with the constant in single precision
-    // as the parameter mapping uses it.
-    const float sec = static_cast<float>(std::pow(100.0, static_cast<double>(unit(value))) *
-                                         static_cast<double>(0.1f));
+    const float sec = static_cast<float>(curve::timeSec(unit(value)));
     const float ms = sec * 1000.0f;
     if (ms >= 1000.0f)
         std::snprintf(text, kTextBytes, "%.1f s", ms * 0.001f);
@@ -67,9 +65,9 @@ bool inertiaText(float value, char text[kTextBytes], void* userData)
 bool distanceText(float value, char text[kTextBytes], void* userData)
 {
     if (userData == nullptr) return true;
-    // Distance line 0.35..1.65 m; the text shows the part beyond the 0.35 m
-    // the microphone can never come closer than.
-    const float metres = static_cast<float>(static_cast<double>(unit(value)) * 1.3 + 0.35);
+    // The text shows the part beyond the 0.35 m the microphone can never
+    // come closer than.
+    const float metres = static_cast<float>(curve::distanceMetres(unit(value)));
     const float beyond = static_cast<float>(static_cast<double>(metres) - 0.35);
     const bool wholeMetres = metres - 0.35f >= 1.0f;
     char number[64]; // the longest float in "%.2f" needs 43
@@ -86,30 +84,21 @@ bool distanceText(float value, char text[kTextBytes], void* userData)
 bool hornHighPassText(float value, char text[kTextBytes], void* userData)
 {
     if (userData == nullptr) return true;
-    // The lowest hundredth of the knob switches the filter off; above it
-    // the curve runs from about 20 Hz to 1 kHz.
-    const double v = unit(value);
-    const double hz = v >= 0.01 ? std::exp(2.966 * v) * 53.33 - 34.94 : 0.0;
-    frequency(static_cast<float>(hz), text);
+    frequency(static_cast<float>(curve::hornHighPassHz(unit(value))), text);
     return true;
 }
 
 bool drumLowPassText(float value, char text[kTextBytes], void* userData)
 {
     if (userData == nullptr) return true;
-    // Frequency curve 200 Hz * 100^v; the very top of the knob is "off".
-    const float v = unit(value);
-    const float hz = v == 1.0f ? 0.0f : std::pow(100.0f, v) * 200.0f;
-    frequency(hz, text);
+    frequency(static_cast<float>(curve::drumLowPassHz(unit(value))), text);
     return true;
 }
 
 bool levelText(float value, char text[kTextBytes], void* userData)
 {
     if (userData == nullptr) return true;
-    // Level curve: gain 0 at v = 0, 1 at v = 0.5, about 4 at v = 1.
-    const double v = unit(value);
-    const float gain = static_cast<float>(std::exp(2.185 * v) * 0.5048 - 0.5048);
+    const float gain = static_cast<float>(curve::level(unit(value)));
     if (gain > 0.0f)
         std::snprintf(text, kTextBytes, "%.1f dB", 20.0f * std::log10(gain));
     else
@@ -119,31 +108,28 @@ bool levelText(float value, char text[kTextBytes], void* userData)
 
 bool eqText(float value, char text[kTextBytes], void*)
 {
-    std::snprintf(text, kTextBytes, "%.1f dB", unit(value) * 24.0f - 12.0f);
+    std::snprintf(text, kTextBytes, "%.1f dB", curve::decibels(unit(value)));
     return true;
 }
 
 bool setupText1(float value, char text[kTextBytes], void* userData)
 {
     if (userData == nullptr) return true;
-    static const char* const kFirstWord[] = {"Amp", "Front", "Front", "Front", "Opposite", "Mono"};
-    word(kFirstWord[position(unit(value), 6)], text);
+    word(param::kSetupWords[curve::steppedPosition(unit(value), kSetupPositions)][0], text);
     return true;
 }
 
 bool setupText2(float value, char text[kTextBytes], void* userData)
 {
     if (userData == nullptr) return true;
-    static const char* const kSecondWord[] = {"Only", "Side", "Diagonal", "Rear", "Diagonal", ""};
-    word(kSecondWord[position(unit(value), 6)], text);
+    word(param::kSetupWords[curve::steppedPosition(unit(value), kSetupPositions)][1], text);
     return true;
 }
 
 bool ampTypeText(float value, char text[kTextBytes], void* userData)
 {
     if (userData == nullptr) return true;
-    static const char* const kTypes[] = {"Thru", "Tube", "Solid"};
-    word(kTypes[position(unit(value), 3)], text);
+    word(param::kAmpTypeNames[curve::steppedPosition(unit(value), param::kAmpTypeCount)], text);
     return true;
 }
 
@@ -155,7 +141,7 @@ bool driveText(float value, char text[kTextBytes], void*)
 
 bool roomSizeText(float value, char text[kTextBytes], void*)
 {
-    std::snprintf(text, kTextBytes, "%d", position(unit(value), 5) + 1);
+    std::snprintf(text, kTextBytes, "%d", curve::steppedPosition(unit(value), 5) + 1);
     return true;
 }
 

@@ -3,7 +3,7 @@
 #include "gui/CDrawContext.h"
 
 MyFrame::MyFrame(const CRect& size, void* systemWindow, IEditor* editor)
-    : CFrame(size, systemWindow, editor), focusOnClick(true)
+    : CFrame(size, systemWindow, editor)
 {
 }
 
@@ -25,7 +25,6 @@ CMouseEventResult MyFrame::platformOnMouseDown(CPoint& where, const CButtonState
 {
     // Hosts give their own window the focus; without this the lever's keys
     // would go to the host after a click into the editor.
-    if (focusOnClick)
-        if (IPlatformFrame* platform = getPlatformFrame()) platform->takeFocus();
+    if (IPlatformFrame* platform = getPlatformFrame()) platform->takeFocus();
     return CFrame::platformOnMouseDown(where, buttons);
 }

@@ -15,9 +15,4 @@ class MyFrame : public CFrame
 
     void drawRect(CDrawContext* context, const CRect& updateRect) override;
     CMouseEventResult platformOnMouseDown(CPoint& where, const CButtonState& buttons) override;
-
-    bool focusesOnClick() const { return focusOnClick; }
-
-  private:
-    bool focusOnClick;
 };

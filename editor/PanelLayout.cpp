@@ -2,6 +2,8 @@
 #include "editor/PanelLayout.h"
 
 #include "editor/DisplayFormatting.h"
+#include "parameters/ParameterTable.h"
+#include "resources/ArtworkIds.h"
 
 namespace panel
 {
@@ -21,6 +23,8 @@ CRect secondDisplayRect(const CRect& knob)
 namespace
 {
 using namespace display;
+// Knob tags are parameter indices.
+using namespace param;
 
 // Time-curve positions of 0.5 s and 2.0 s (0.1 * 100^v).
 constexpr float kHalfSecond = 0.349485f;
@@ -28,56 +32,63 @@ constexpr float kTwoSeconds = 0.650514f;
 } // namespace
 
 const KnobSpec kHornKnobs[7] = {
-    {17, {20, 53, 64, 97}, 0.1f, 0.4f, 0.01f, 0, 0.0f, 1.0f, speedText, nullptr},
-    {18, {65, 53, 109, 97}, 0.6f, 0.4f, 0.01f, 0, 0.0f, 1.0f, speedText, nullptr},
-    {19, {134, 53, 178, 97}, kHalfSecond, 0.25f, 0.05f, 0, 0.0f, 1.0f, inertiaText, nullptr},
-    {20, {179, 53, 223, 97}, kHalfSecond, 0.25f, 0.05f, 0, 0.0f, 1.0f, inertiaText, nullptr},
-    {21, {248, 53, 292, 97}, 0.5f, 0.25f, 0.05f, 0, 0.0f, 1.0f, distanceText, nullptr},
-    {22, {293, 53, 337, 97}, 0.0f, 0.25f, 0.05f, 0, 0.0f, 1.0f, hornHighPassText, nullptr},
-    {23, {338, 53, 382, 97}, 0.5f, 0.25f, 0.05f, 0, 0.0f, 1.0f, levelText, nullptr},
+    {kHSlowSpd, {20, 53, 64, 97}, 0.1f, 0.4f, 0.01f, 0, 0.0f, 1.0f, speedText, nullptr},
+    {kHFastSpd, {65, 53, 109, 97}, 0.6f, 0.4f, 0.01f, 0, 0.0f, 1.0f, speedText, nullptr},
+    {kHAccel, {134, 53, 178, 97}, kHalfSecond, 0.25f, 0.05f, 0, 0.0f, 1.0f, inertiaText, nullptr},
+    {kHDecel, {179, 53, 223, 97}, kHalfSecond, 0.25f, 0.05f, 0, 0.0f, 1.0f, inertiaText, nullptr},
+    {kHDistance, {248, 53, 292, 97}, 0.5f, 0.25f, 0.05f, 0, 0.0f, 1.0f, distanceText, nullptr},
+    {kHHPF, {293, 53, 337, 97}, 0.0f, 0.25f, 0.05f, 0, 0.0f, 1.0f, hornHighPassText, nullptr},
+    {kHGain, {338, 53, 382, 97}, 0.5f, 0.25f, 0.05f, 0, 0.0f, 1.0f, levelText, nullptr},
 };
 
 const KnobSpec kMiddleKnobs[12] = {
-    {5, {16, 202, 60, 246}, 0.5f, 0.25f, 0.05f, 0, 0.0f, 1.0f, levelText, nullptr},
-    {6, {74, 202, 118, 246}, 0.5f, 0.25f, 0.05f, 0, 0.0f, 1.0f, eqText, nullptr},
-    {7, {119, 202, 163, 246}, 0.5f, 0.25f, 0.05f, 0, 0.0f, 1.0f, eqText, nullptr},
-    {8, {164, 202, 208, 246}, 0.5f, 0.25f, 0.05f, 0, 0.0f, 1.0f, eqText, nullptr},
-    {9, {209, 202, 253, 246}, 0.5f, 0.25f, 0.05f, 0, 0.0f, 1.0f, eqText, nullptr},
-    {10, {269, 202, 313, 246}, 0.25f, 0.18f, 0.1f, 6, 0.2f, 0.7f, setupText1, setupText2},
-    {11, {20, 303, 64, 347}, 0.5f, 0.25f, 0.05f, 0, 0.0f, 1.0f, levelText, nullptr},
-    {12, {65, 303, 109, 347}, 0.5f, 0.125f, 0.333334f, 3, 0.4f, 0.6f, ampTypeText, nullptr},
-    {13, {110, 303, 154, 347}, 0.5f, 0.25f, 0.05f, 0, 0.0f, 1.0f, driveText, nullptr},
-    {14, {178, 303, 222, 347}, 0.5f, 0.25f, 0.2f, 5, 0.3f, 0.7f, roomSizeText, nullptr},
-    {15, {222, 303, 266, 347}, 0.5f, 0.25f, 0.05f, 0, 0.0f, 1.0f, colorText, nullptr},
-    {16, {268, 303, 312, 347}, 0.5f, 0.25f, 0.05f, 0, 0.0f, 1.0f, levelText, nullptr},
+    {kMech, {16, 202, 60, 246}, 0.5f, 0.25f, 0.05f, 0, 0.0f, 1.0f, levelText, nullptr},
+    {kBottom, {74, 202, 118, 246}, 0.5f, 0.25f, 0.05f, 0, 0.0f, 1.0f, eqText, nullptr},
+    {kLoMid, {119, 202, 163, 246}, 0.5f, 0.25f, 0.05f, 0, 0.0f, 1.0f, eqText, nullptr},
+    {kPresence, {164, 202, 208, 246}, 0.5f, 0.25f, 0.05f, 0, 0.0f, 1.0f, eqText, nullptr},
+    {kTopShlf, {209, 202, 253, 246}, 0.5f, 0.25f, 0.05f, 0, 0.0f, 1.0f, eqText, nullptr},
+    {kSetup, {269, 202, 313, 246}, 0.25f, 0.18f, 0.1f, 6, 0.2f, 0.7f, setupText1, setupText2},
+    {kInput, {20, 303, 64, 347}, 0.5f, 0.25f, 0.05f, 0, 0.0f, 1.0f, levelText, nullptr},
+    {kType, {65, 303, 109, 347}, 0.5f, 0.125f, 0.333334f, 3, 0.4f, 0.6f, ampTypeText, nullptr},
+    {kDrive, {110, 303, 154, 347}, 0.5f, 0.25f, 0.05f, 0, 0.0f, 1.0f, driveText, nullptr},
+    {kSize, {178, 303, 222, 347}, 0.5f, 0.25f, 0.2f, 5, 0.3f, 0.7f, roomSizeText, nullptr},
+    {kColor, {222, 303, 266, 347}, 0.5f, 0.25f, 0.05f, 0, 0.0f, 1.0f, colorText, nullptr},
+    {kAmount, {268, 303, 312, 347}, 0.5f, 0.25f, 0.05f, 0, 0.0f, 1.0f, levelText, nullptr},
 };
 
 const KnobSpec kDrumKnobs[7] = {
-    {24, {20, 445, 64, 489}, 0.1f, 0.4f, 0.01f, 0, 0.0f, 1.0f, speedText, nullptr},
-    {25, {65, 445, 109, 489}, 0.6f, 0.4f, 0.01f, 0, 0.0f, 1.0f, speedText, nullptr},
-    {26, {134, 445, 178, 489}, kTwoSeconds, 0.25f, 0.05f, 0, 0.0f, 1.0f, inertiaText, nullptr},
-    {27, {179, 445, 223, 489}, kTwoSeconds, 0.25f, 0.05f, 0, 0.0f, 1.0f, inertiaText, nullptr},
-    {28, {248, 445, 292, 489}, 0.5f, 0.25f, 0.05f, 0, 0.0f, 1.0f, distanceText, nullptr},
-    {29, {293, 445, 337, 489}, 1.0f, 0.25f, 0.05f, 0, 0.0f, 1.0f, drumLowPassText, nullptr},
-    {30, {338, 445, 382, 489}, 0.5f, 0.25f, 0.05f, 0, 0.0f, 1.0f, levelText, nullptr},
+    {kDSlowSpd, {20, 445, 64, 489}, 0.1f, 0.4f, 0.01f, 0, 0.0f, 1.0f, speedText, nullptr},
+    {kDFastSpd, {65, 445, 109, 489}, 0.6f, 0.4f, 0.01f, 0, 0.0f, 1.0f, speedText, nullptr},
+    {kDAccel, {134, 445, 178, 489}, kTwoSeconds, 0.25f, 0.05f, 0, 0.0f, 1.0f, inertiaText, nullptr},
+    {kDDecel, {179, 445, 223, 489}, kTwoSeconds, 0.25f, 0.05f, 0, 0.0f, 1.0f, inertiaText, nullptr},
+    {kDDistance, {248, 445, 292, 489}, 0.5f, 0.25f, 0.05f, 0, 0.0f, 1.0f, distanceText, nullptr},
+    {kDLPF, {293, 445, 337, 489}, 1.0f, 0.25f, 0.05f, 0, 0.0f, 1.0f, drumLowPassText, nullptr},
+    {kDGain, {338, 445, 382, 489}, 0.5f, 0.25f, 0.05f, 0, 0.0f, 1.0f, levelText, nullptr},
 };
 
-const ControlSpec kLever = {2, {330, 149, 385, 335}, 2005};
-const ControlSpec kSpeedButton = {3, {330, 348, 357, 384}, 2004};
-const ControlSpec kStopButton = {4, {359, 347, 385, 383}, 2003};
+const ControlSpec kLever = {param::kLever, {330, 149, 385, 335}, artwork::kSpeedLever};
+const ControlSpec kSpeedButton = {param::kSpeed, {330, 348, 357, 384}, artwork::kSpeedButton};
+const ControlSpec kStopButton = {param::kStop, {359, 347, 385, 383}, artwork::kStopButton};
 
-const MarkerSpec kHornMarker = {
-    {kHornMarkerTag, {91, 12, 389, 24}, 2008}, 2009, {-120, 0}, 0.5f, 298};
-const MarkerSpec kDrumMarker = {
-    {kDrumMarkerTag, {91, 404, 389, 416}, 2013}, 2010, {-120, 0}, 0.5f, 298};
+const MarkerSpec kHornMarker = {{kHornMarkerTag, {91, 12, 389, 24}, artwork::kHornMarkerGroove},
+                                artwork::kHornMarkerLight,
+                                {-120, 0},
+                                0.5f,
+                                298};
+const MarkerSpec kDrumMarker = {{kDrumMarkerTag, {91, 404, 389, 416}, artwork::kDrumMarkerGroove},
+                                artwork::kDrumMarkerLight,
+                                {-120, 0},
+                                0.5f,
+                                298};
 
-const ControlSpec kAboutZone = {kAboutZoneTag, {12, 156, 187, 178}, 3999};
+const ControlSpec kAboutZone = {kAboutZoneTag, {12, 156, 187, 178}, artwork::kAbout};
 
-const ControlSpec kMidiRocker = {kMidiRockerTag, {38, 536, 69, 550}, 19997};
-const ControlSpec kMidiChannelDisplay = {35, {6, 536, 36, 550}, 4005};
-const ControlSpec kBypassButton = {0, {340, 536, 398, 550}, 4001};
-const ControlSpec kCpuModeButton = {1, {195, 536, 335, 550}, 4002};
-const ControlSpec kModIndicator = {kModIndicatorTag, {129, 536, 185, 550}, 4003};
-const ControlSpec kSustainIndicator = {kSustainIndicatorTag, {68, 536, 130, 550}, 4004};
+const ControlSpec kMidiRocker = {kMidiRockerTag, {38, 536, 69, 550}, artwork::kRocker};
+const ControlSpec kMidiChannelDisplay = {param::kMIDIchl, {6, 536, 36, 550}, artwork::kMidiChannel};
+const ControlSpec kBypassButton = {param::kBypass, {340, 536, 398, 550}, artwork::kBypassButton};
+const ControlSpec kCpuModeButton = {param::kCPUmode, {195, 536, 335, 550}, artwork::kCpuModeButton};
+const ControlSpec kModIndicator = {kModIndicatorTag, {129, 536, 185, 550}, artwork::kModIndicator};
+const ControlSpec kSustainIndicator = {
+    kSustainIndicatorTag, {68, 536, 130, 550}, artwork::kSustainIndicator};
 
 } // namespace panel

@@ -2,6 +2,7 @@
 
 #include "gui/CParamDisplay.h"
 #include "gui/GuiTypes.h"
+#include "resources/ArtworkIds.h"
 
 #include <cstdint>
 
@@ -11,7 +12,7 @@
 namespace panel
 {
 
-constexpr int kBackgroundBitmap = 4000;
+constexpr int kBackgroundBitmap = artwork::kPanel;
 constexpr CCoord kEditorWidth = 401;
 constexpr CCoord kEditorHeight = 570;
 
@@ -24,14 +25,14 @@ constexpr int32_t kAboutZoneTag = 147;
 constexpr int32_t kMidiRockerTag = 148;
 
 // Every knob turns the same film strip: 101 frames of 44 pixels.
-constexpr int kKnobStripBitmap = 2002;
+constexpr int kKnobStripBitmap = artwork::kKnobStrip;
 constexpr int32_t kKnobFrames = 101;
 constexpr CCoord kKnobFrameHeight = 44;
 constexpr float kKnobWheelFineFactor = 0.2f;
 
 struct KnobSpec
 {
-    int32_t tag; // parameter index
+    int32_t tag; // the parameter index (param::Index)
     CRect rect;
     float resetValue;
     float dragScale;
@@ -56,7 +57,7 @@ extern const KnobSpec kDrumKnobs[7];
 
 struct ControlSpec
 {
-    int32_t tag;
+    int32_t tag; // a parameter index (param::Index), or one of the tags above
     CRect rect;
     int bitmap;
 };

@@ -10,9 +10,10 @@
 #include "editor/ZylMarker.h"
 #include "editor/ZylOnOffButton.h"
 #include "editor/ZylVerticalSwitch.h"
+#include "editor/presetbar/CPSRockerSwitch.h"
 #include "gui/CBitmap.h"
 #include "gui/CMovieBitmap.h"
-#include "presets/CPSRockerSwitch.h"
+#include "parameters/ParameterTable.h"
 #include "presets/CPresetSystemEffect.h"
 
 #include <iterator>
@@ -20,10 +21,11 @@
 namespace
 {
 
-constexpr int32_t kSpeedTag = 3;
-constexpr int32_t kLeverTag = 2;
-constexpr int32_t kSetupTag = 10;
-constexpr int32_t kMidiChannelTag = 35;
+// The controls that show a parameter carry its index as their tag.
+constexpr int32_t kSpeedTag = param::kSpeed;
+constexpr int32_t kLeverTag = param::kLever;
+constexpr int32_t kSetupTag = param::kSetup;
+constexpr int32_t kMidiChannelTag = param::kMIDIchl;
 // MIDIchl has 18 positions (Off, 1..16, omni): one rocker press moves one.
 constexpr float kMidiChannelStep = 1.0f / 17.0f;
 
@@ -52,20 +54,20 @@ float wrapTurn(double phase)
 } // namespace
 
 RotaryEditor::RotaryEditor(CPresetSystemEffect* effect, const RotaryEditorFeed* feed)
-    : CPresetSystemEditor(effect), feed(feed), background(new CBitmap(panel::kBackgroundBitmap))
+    : CPresetSystemEditor(effect), feed_(feed), background_(new CBitmap(panel::kBackgroundBitmap))
 {
     clearControlReferences();
     rect.left = 0;
     rect.top = 0;
-    rect.right = static_cast<int16_t>(background->getWidth());
-    rect.bottom = static_cast<int16_t>(background->getHeight());
+    rect.right = static_cast<int16_t>(background_->getWidth());
+    rect.bottom = static_cast<int16_t>(background_->getHeight());
 }
 
 RotaryEditor::~RotaryEditor()
 {
-    if (frame != nullptr) close();
+    if (frame_ != nullptr) close();
     if (effect != nullptr && effect->getEditor() == this) effect->setEditor(nullptr);
-    background->forget();
+    background_->forget();
 }
 
 bool RotaryEditor::open(void* parent)
@@ -81,26 +83,26 @@ bool RotaryEditor::openHeadless()
 
 bool RotaryEditor::openFrame(void* parent)
 {
-    if (!background->isLoaded()) return false;
+    if (!background_->isLoaded()) return false;
     // Never two frames: a second open replaces the first window.
-    if (frame != nullptr) close();
+    if (frame_ != nullptr) close();
 
     // Values recorded so far are stale once the controls read the current
     // ones; drop the flags first so that no later change is lost.
-    for (std::atomic<bool>& dirty : recordedDirty)
+    for (std::atomic<bool>& dirty : recordedDirty_)
         dirty.store(false, std::memory_order_relaxed);
-    pendingChannelSteps.store(0, std::memory_order_relaxed);
+    pendingChannelSteps_.store(0, std::memory_order_relaxed);
 
-    auto* newFrame = new MyFrame(CRect(rect.left, rect.top, rect.left + background->getWidth(),
-                                       rect.top + background->getHeight()),
+    auto* newFrame = new MyFrame(CRect(rect.left, rect.top, rect.left + background_->getWidth(),
+                                       rect.top + background_->getHeight()),
                                  parent, this);
     if (parent != nullptr && !newFrame->isOpen())
     {
         newFrame->close();
         return false;
     }
-    frame = newFrame;
-    frame->setBackground(background);
+    frame_ = newFrame;
+    frame_->setBackground(background_);
     setKnobMode(kLinearMode);
     buildPanel();
     CPresetSystemEditor::open(parent);
@@ -111,18 +113,19 @@ void RotaryEditor::close()
 {
     CPresetSystemEditor::close();
     clearControlReferences();
-    if (frame == nullptr) return;
-    CFrame* closing = frame;
-    frame = nullptr;
+    if (frame_ == nullptr) return;
+    CFrame* closing = frame_;
+    frame_ = nullptr;
     closing->close();
 }
 
 void RotaryEditor::clearControlReferences()
 {
-    paramControls.fill(nullptr);
-    displays.fill(nullptr);
-    setupSecondDisplay = nullptr;
-    hornMarker = drumMarker = aboutZone = midiRocker = modIndicator = sustainIndicator = nullptr;
+    paramControls_.fill(nullptr);
+    displays_.fill(nullptr);
+    setupSecondDisplay_ = nullptr;
+    hornMarker_ = drumMarker_ = aboutZone_ = midiRocker_ = modIndicator_ = sustainIndicator_ =
+        nullptr;
 }
 
 void RotaryEditor::buildPanel()
@@ -135,16 +138,16 @@ void RotaryEditor::buildPanel()
     auto add = [this, &initialValue](CControl* control, bool showsParameter)
     {
         if (showsParameter) control->setValue(initialValue(control->getTag()));
-        frame->addView(control);
+        frame_->addView(control);
         return control;
     };
     auto addDisplay =
         [this, &add](int32_t tag, const CRect& where, CParamDisplayValueToStringProc text)
     {
-        auto* display = new CTorvelParamDisplay(where, background, 0);
+        auto* display = new CTorvelParamDisplay(where, background_, 0);
         // The display repaints the panel art under itself before its text.
         display->setBackOffset(CPoint(where.left, where.top));
-        display->setValueToStringProc(text, displayUserData);
+        display->setValueToStringProc(text, displayUserData_);
         display->setListener(this);
         display->setTag(tag);
         add(display, true);
@@ -165,12 +168,12 @@ void RotaryEditor::buildPanel()
             knob->setWheelFineFactor(kKnobWheelFineFactor);
             knob->setValue(initialValue(row.tag));
             knob->setDefaultValue(row.resetValue);
-            frame->addView(knob);
-            paramControls[static_cast<std::size_t>(row.tag)] = knob;
-            displays[static_cast<std::size_t>(row.tag)] =
+            frame_->addView(knob);
+            paramControls_[static_cast<std::size_t>(row.tag)] = knob;
+            displays_[static_cast<std::size_t>(row.tag)] =
                 addDisplay(row.tag, displayRect(row.rect), row.text);
             if (row.secondText != nullptr)
-                setupSecondDisplay =
+                setupSecondDisplay_ =
                     addDisplay(row.tag, secondDisplayRect(row.rect), row.secondText);
         }
     };
@@ -180,9 +183,9 @@ void RotaryEditor::buildPanel()
         const BuildBitmap stop(kStopButton.bitmap);
         const BuildBitmap speed(kSpeedButton.bitmap);
         const BuildBitmap lever(kLever.bitmap);
-        paramControls[kStopButton.tag] =
+        paramControls_[kStopButton.tag] =
             add(new ZylOnOffButton(kStopButton.rect, this, kStopButton.tag, stop.get()), true);
-        paramControls[kSpeedButton.tag] =
+        paramControls_[kSpeedButton.tag] =
             add(new CClickKickButton(kSpeedButton.rect, this, kSpeedButton.tag,
                                      kSpeedButtonFrameHeight, speed.get()),
                 true);
@@ -191,7 +194,7 @@ void RotaryEditor::buildPanel()
         leverSwitch->setWheelStep(kLeverWheelStep);
         leverSwitch->setWheelFineFactor(kLeverWheelFineFactor);
         leverSwitch->setDefaultValue(kLeverResetValue);
-        paramControls[kLever.tag] = add(leverSwitch, true);
+        paramControls_[kLever.tag] = add(leverSwitch, true);
     }
     addKnobs(kMiddleKnobs, std::size(kMiddleKnobs));
     addKnobs(kDrumKnobs, std::size(kDrumKnobs));
@@ -209,18 +212,18 @@ void RotaryEditor::buildPanel()
         const BuildBitmap drumBand(kDrumMarker.highlightBitmap);
         const BuildBitmap hornGroove(kHornMarker.control.bitmap);
         const BuildBitmap drumGroove(kDrumMarker.control.bitmap);
-        hornMarker = addMarker(kHornMarker, hornBand.get(), hornGroove.get());
-        drumMarker = addMarker(kDrumMarker, drumBand.get(), drumGroove.get());
+        hornMarker_ = addMarker(kHornMarker, hornBand.get(), hornGroove.get());
+        drumMarker_ = addMarker(kDrumMarker, drumBand.get(), drumGroove.get());
     }
     {
         const BuildBitmap picture(kAboutZone.bitmap);
-        aboutZone = add(new CAbout(kAboutZone.rect, this, kAboutZone.tag, picture.get(),
-                                   kAboutPictureRect, CPoint(), kAboutVersionAt),
-                        false);
+        aboutZone_ = add(new CAbout(kAboutZone.rect, this, kAboutZone.tag, picture.get(),
+                                    kAboutPictureRect, CPoint(), kAboutVersionAt),
+                         false);
     }
     {
         const BuildBitmap rocker(kMidiRocker.bitmap);
-        midiRocker =
+        midiRocker_ =
             add(new CPSRockerSwitch(kMidiRocker.rect, this, kMidiRocker.tag,
                                     rocker.get()->getHeight() / kMidiRockerFrames, rocker.get()),
                 false);
@@ -235,17 +238,17 @@ void RotaryEditor::buildPanel()
         const BuildBitmap strip(row.bitmap);
         return add(new ZylOnOffButton(row.rect, this, row.tag, strip.get()), true);
     };
-    paramControls[kMidiChannelDisplay.tag] = addMovie(kMidiChannelDisplay, true);
-    paramControls[kBypassButton.tag] = addOnOff(kBypassButton);
-    paramControls[kCpuModeButton.tag] = addOnOff(kCpuModeButton);
+    paramControls_[kMidiChannelDisplay.tag] = addMovie(kMidiChannelDisplay, true);
+    paramControls_[kBypassButton.tag] = addOnOff(kBypassButton);
+    paramControls_[kCpuModeButton.tag] = addOnOff(kCpuModeButton);
     // The lamps light only from idle; they start dark.
-    modIndicator = addMovie(kModIndicator, false);
-    sustainIndicator = addMovie(kSustainIndicator, false);
+    modIndicator_ = addMovie(kModIndicator, false);
+    sustainIndicator_ = addMovie(kSustainIndicator, false);
 }
 
 void RotaryEditor::idle()
 {
-    if (frame == nullptr) return;
+    if (frame_ == nullptr) return;
     applyRecordedValues();
     animate();
     CPresetSystemEditor::idle();
@@ -253,19 +256,19 @@ void RotaryEditor::idle()
 
 void RotaryEditor::applyRecordedValues()
 {
-    for (int steps = pendingChannelSteps.exchange(0, std::memory_order_relaxed); steps != 0;)
+    for (int steps = pendingChannelSteps_.exchange(0, std::memory_order_relaxed); steps != 0;)
     {
         const int direction = steps > 0 ? 1 : -1;
         stepMidiChannel(direction);
         steps -= direction;
     }
-    for (std::size_t i = 0; i < recordedDirty.size(); ++i)
+    for (std::size_t i = 0; i < recordedDirty_.size(); ++i)
     {
-        if (!recordedDirty[i].exchange(false, std::memory_order_acquire)) continue;
-        const float v = recordedValue[i].load(std::memory_order_relaxed);
-        if (paramControls[i] != nullptr) paramControls[i]->setValue(v);
-        if (displays[i] != nullptr) displays[i]->setValue(v);
-        if (i == kSetupTag && setupSecondDisplay != nullptr) setupSecondDisplay->setValue(v);
+        if (!recordedDirty_[i].exchange(false, std::memory_order_acquire)) continue;
+        const float v = recordedValue_[i].load(std::memory_order_relaxed);
+        if (paramControls_[i] != nullptr) paramControls_[i]->setValue(v);
+        if (displays_[i] != nullptr) displays_[i]->setValue(v);
+        if (i == kSetupTag && setupSecondDisplay_ != nullptr) setupSecondDisplay_->setValue(v);
     }
 }
 
@@ -282,14 +285,16 @@ void RotaryEditor::stepMidiChannel(int direction)
 void RotaryEditor::animate()
 {
     // The about box covers the panel: leave the animation where it was.
-    if (aboutZone != nullptr && aboutZone->getValue() != 0.0f) return;
-    if (feed == nullptr) return;
+    if (aboutZone_ != nullptr && aboutZone_->getValue() != 0.0f) return;
+    if (feed_ == nullptr) return;
     // In amp-only mode 0.5 parks both bands just outside their grooves.
-    const bool ampOnly = feed->ampOnly();
-    if (hornMarker != nullptr) hornMarker->setValue(ampOnly ? 0.5f : wrapTurn(feed->hornPhase()));
-    if (drumMarker != nullptr) drumMarker->setValue(ampOnly ? 0.5f : wrapTurn(feed->drumPhase()));
-    if (modIndicator != nullptr) modIndicator->setValue(feed->modIndicator());
-    if (sustainIndicator != nullptr) sustainIndicator->setValue(feed->sustainIndicator());
+    const bool ampOnly = feed_->ampOnly();
+    if (hornMarker_ != nullptr)
+        hornMarker_->setValue(ampOnly ? 0.5f : wrapTurn(feed_->hornPhase()));
+    if (drumMarker_ != nullptr)
+        drumMarker_->setValue(ampOnly ? 0.5f : wrapTurn(feed_->drumPhase()));
+    if (modIndicator_ != nullptr) modIndicator_->setValue(feed_->modIndicator());
+    if (sustainIndicator_ != nullptr) sustainIndicator_->setValue(feed_->sustainIndicator());
 }
 
 void RotaryEditor::setParameter(VstInt32 index, float value)
@@ -297,16 +302,16 @@ void RotaryEditor::setParameter(VstInt32 index, float value)
     if (index >= 0 && index < kParams)
     {
         const auto i = static_cast<std::size_t>(index);
-        recordedValue[i].store(value, std::memory_order_relaxed);
-        recordedDirty[i].store(true, std::memory_order_release);
+        recordedValue_[i].store(value, std::memory_order_relaxed);
+        recordedDirty_[i].store(true, std::memory_order_release);
     }
     else if (index == panel::kMidiRockerTag)
     {
         // The rocker's value as it was sent; it springs back to 0 on release.
         if (value > 0.0f)
-            pendingChannelSteps.fetch_add(1, std::memory_order_relaxed);
+            pendingChannelSteps_.fetch_add(1, std::memory_order_relaxed);
         else if (value < 0.0f)
-            pendingChannelSteps.fetch_sub(1, std::memory_order_relaxed);
+            pendingChannelSteps_.fetch_sub(1, std::memory_order_relaxed);
     }
 }
 
@@ -327,21 +332,21 @@ void RotaryEditor::valueChanged(CControl* control)
 
 CControl* RotaryEditor::panelControl(int32_t tag) const
 {
-    if (tag >= 0 && tag < kParams) return paramControls[static_cast<std::size_t>(tag)];
+    if (tag >= 0 && tag < kParams) return paramControls_[static_cast<std::size_t>(tag)];
     switch (tag)
     {
     case panel::kHornMarkerTag:
-        return hornMarker;
+        return hornMarker_;
     case panel::kDrumMarkerTag:
-        return drumMarker;
+        return drumMarker_;
     case panel::kSustainIndicatorTag:
-        return sustainIndicator;
+        return sustainIndicator_;
     case panel::kModIndicatorTag:
-        return modIndicator;
+        return modIndicator_;
     case panel::kAboutZoneTag:
-        return aboutZone;
+        return aboutZone_;
     case panel::kMidiRockerTag:
-        return midiRocker;
+        return midiRocker_;
     default:
         return nullptr;
     }
@@ -350,6 +355,6 @@ CControl* RotaryEditor::panelControl(int32_t tag) const
 CParamDisplay* RotaryEditor::valueDisplay(int32_t tag, int which) const
 {
     if (tag < 0 || tag >= kParams) return nullptr;
-    if (which == 1) return tag == kSetupTag ? setupSecondDisplay : nullptr;
-    return displays[static_cast<std::size_t>(tag)];
+    if (which == 1) return tag == kSetupTag ? setupSecondDisplay_ : nullptr;
+    return displays_[static_cast<std::size_t>(tag)];
 }

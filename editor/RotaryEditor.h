@@ -1,6 +1,7 @@
 #pragma once
 
-#include "presets/CPresetSystemEditor.h"
+#include "editor/presetbar/CPresetSystemEditor.h"
+#include "parameters/ParameterTable.h"
 
 #include <array>
 #include <atomic>
@@ -29,8 +30,9 @@ class RotaryEditor : public CPresetSystemEditor
     ~RotaryEditor() override;
 
     // Control thread, once after construction: handed to every value-text
-    // callback; until it arrives those that need it show nothing.
-    void setDisplayUserData(void* data) { displayUserData = data; }
+    // callback; until it arrives those that need it show nothing. Only its
+    // being non-null counts (RotaryEffect hands a dummy; see there).
+    void setDisplayUserData(void* data) { displayUserData_ = data; }
 
     // Window thread. False, creating nothing, for a null parent, a missing
     // background or a window that cannot be made. Opening while open
@@ -48,6 +50,13 @@ class RotaryEditor : public CPresetSystemEditor
     // Any thread: records the value for the next idle.
     void setParameter(VstInt32 index, float value) override;
     // Window thread.
+    // Every change goes to the host as setParameterAutomated alone. The
+    // controls' gestures (controlBeginEdit/EndEdit) are deliberately not
+    // passed on as audioMasterBeginEdit/EndEdit: the plug-in has never sent
+    // them, and automation recorded with it rests on plain automate calls
+    // (ZylOnOffButton reports the old value and then the new one for that
+    // reason). The only edit gesture hosts see is the one on parameter 0
+    // that marks a preset change (CPresetSystemEffect::selectPreset).
     void valueChanged(CControl* control) override;
 
     // Window thread, while open (null otherwise): the panel control with
@@ -56,7 +65,7 @@ class RotaryEditor : public CPresetSystemEditor
     CParamDisplay* valueDisplay(int32_t tag, int which = 0) const;
 
   private:
-    static constexpr int kParams = 36;
+    static constexpr int kParams = param::kNumHostParams;
 
     bool openFrame(void* parent);
     void buildPanel();
@@ -65,26 +74,26 @@ class RotaryEditor : public CPresetSystemEditor
     void stepMidiChannel(int direction);
     void animate();
 
-    const RotaryEditorFeed* feed;
-    CBitmap* background;
-    void* displayUserData = nullptr;
+    const RotaryEditorFeed* feed_;
+    CBitmap* background_;
+    void* displayUserData_ = nullptr;
 
     // Control references, set by the panel build, null while closed.
-    std::array<CControl*, kParams> paramControls{};
-    std::array<CParamDisplay*, kParams> displays{};
-    CParamDisplay* setupSecondDisplay = nullptr;
-    CControl* hornMarker = nullptr;
-    CControl* drumMarker = nullptr;
-    CControl* aboutZone = nullptr;
-    CControl* midiRocker = nullptr;
-    CControl* modIndicator = nullptr;
-    CControl* sustainIndicator = nullptr;
+    std::array<CControl*, kParams> paramControls_{};
+    std::array<CParamDisplay*, kParams> displays_{};
+    CParamDisplay* setupSecondDisplay_ = nullptr;
+    CControl* hornMarker_ = nullptr;
+    CControl* drumMarker_ = nullptr;
+    CControl* aboutZone_ = nullptr;
+    CControl* midiRocker_ = nullptr;
+    CControl* modIndicator_ = nullptr;
+    CControl* sustainIndicator_ = nullptr;
 
     // Written on any thread, taken on the window thread: the value is stored
     // before its flag is raised (release), the flag taken before the value
     // is read (acquire), so a taken flag never shows an older value.
-    std::array<std::atomic<float>, kParams> recordedValue{};
-    std::array<std::atomic<bool>, kParams> recordedDirty{};
+    std::array<std::atomic<float>, kParams> recordedValue_{};
+    std::array<std::atomic<bool>, kParams> recordedDirty_{};
     // MIDI channel rocker presses not yet applied (+1 right, -1 left each).
-    std::atomic<int> pendingChannelSteps{0};
+    std::atomic<int> pendingChannelSteps_{0};
 };

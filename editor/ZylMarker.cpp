@@ -6,33 +6,33 @@
 #include <cmath>
 #include <cstring>
 
-ZylMarker::ZylMarker(const CRect& viewSize, CControlListener* controlListener, int32_t controlTag,
-                     const CPoint& start, float phase, int grooveWidth, CBitmap* highlightBitmap,
-                     CBitmap* trackBitmap, const CPoint& offset)
-    : CControl(viewSize, controlListener, controlTag, trackBitmap), highlight(highlightBitmap),
-      track(trackBitmap), markerPhase(phase), trackWidth(grooveWidth),
-      travel(grooveWidth + (highlightBitmap ? highlightBitmap->getWidth() : 0))
+ZylMarker::ZylMarker(const CRect& size, CControlListener* listener, int32_t tag,
+                     const CPoint& highlightStart, float markerPhase, int trackWidth,
+                     CBitmap* highlight, CBitmap* track, const CPoint& offset)
+    : CControl(size, listener, tag, track), highlight_(highlight), track_(track),
+      markerPhase_(markerPhase), trackWidth_(trackWidth),
+      travel_(trackWidth + (highlight ? highlight->getWidth() : 0))
 {
-    backOffset = offset;
-    if (highlight) highlight->remember();
-    if (track) track->remember();
-    setHighlightStart(start);
+    backOffset_ = offset;
+    if (highlight_) highlight_->remember();
+    if (track_) track_->remember();
+    setHighlightStart(highlightStart);
 }
 
 ZylMarker::ZylMarker(const ZylMarker& other)
-    : CControl(other), highlight(other.highlight), track(other.track),
-      highlightStart(other.highlightStart), markerPhase(other.markerPhase),
-      trackWidth(other.trackWidth), travel(other.travel)
+    : CControl(other), highlight_(other.highlight_), track_(other.track_),
+      highlightStart_(other.highlightStart_), markerPhase_(other.markerPhase_),
+      trackWidth_(other.trackWidth_), travel_(other.travel_)
 {
-    if (highlight) highlight->remember();
-    if (track) track->remember();
+    if (highlight_) highlight_->remember();
+    if (track_) track_->remember();
 }
 
 ZylMarker::~ZylMarker()
 {
-    if (offscreen) offscreen->forget();
-    if (highlight) highlight->forget();
-    if (track) track->forget();
+    if (offscreen_) offscreen_->forget();
+    if (highlight_) highlight_->forget();
+    if (track_) track_->forget();
 }
 
 bool ZylMarker::isTypeOf(const char* className) const
@@ -42,7 +42,7 @@ bool ZylMarker::isTypeOf(const char* className) const
 
 void ZylMarker::setHighlightStart(const CPoint& start)
 {
-    highlightStart = start;
+    highlightStart_ = start;
 }
 
 CCoord ZylMarker::highlightLeft() const
@@ -51,36 +51,37 @@ CCoord ZylMarker::highlightLeft() const
     // A phase that is not a number would put the band nowhere (and a cairo
     // context into its error state): show phase 0 instead.
     if (!std::isfinite(value)) value = 0.0f;
-    float fraction = 1.0f - value + markerPhase;
+    float fraction = 1.0f - value + markerPhase_;
     if (fraction > 1.0f)
         fraction -= 1.0f;
     else if (fraction < -1.0f)
         fraction += 1.0f;
-    return std::floor(fraction * travel) + highlightStart.x;
+    return std::floor(fraction * travel_) + highlightStart_.x;
 }
 
 void ZylMarker::draw(CDrawContext* context)
 {
-    if (track && track->isLoaded())
+    if (track_ && track_->isLoaded())
     {
-        const CCoord width = track->getWidth();
-        const CCoord height = track->getHeight();
-        if (!offscreen) offscreen = new COffscreenContext(getFrame(), width, height);
-        offscreen->beginDraw();
+        const CCoord width = track_->getWidth();
+        const CCoord height = track_->getHeight();
+        if (!offscreen_) offscreen_ = new COffscreenContext(getFrame(), width, height);
+        offscreen_->beginDraw();
         // Start from a clear image: a groove with transparent parts must not
         // keep the band of the previous draw.
-        offscreen->clear();
-        track->draw(offscreen, CRect(0, 0, width, height));
-        if (highlight)
+        offscreen_->clear();
+        track_->draw(offscreen_, CRect(0, 0, width, height));
+        if (highlight_)
         {
-            const CRect band(CPoint(highlightLeft(), highlightStart.y), highlight->getWidth(),
-                             highlight->getHeight());
-            highlight->draw(offscreen, band);
+            const CRect band(CPoint(highlightLeft(), highlightStart_.y), highlight_->getWidth(),
+                             highlight_->getHeight());
+            highlight_->draw(offscreen_, band);
         }
-        offscreen->endDraw();
+        offscreen_->endDraw();
         // The copy leaves the groove's last column to the panel art under it.
-        const CRect destination(size.left, size.top, size.left + trackWidth - 1, size.top + height);
-        offscreen->copyFrom(context, destination, CPoint(0, 0));
+        const CRect destination(size_.left, size_.top, size_.left + trackWidth_ - 1,
+                                size_.top + height);
+        offscreen_->copyFrom(context, destination, CPoint(0, 0));
     }
     setDirty(false);
 }

@@ -28,21 +28,21 @@ class ZylMarker : public CControl
     void draw(CDrawContext* context) override;
 
     virtual void setHighlightStart(const CPoint& start);
-    const CPoint& getHighlightStart() const { return highlightStart; }
-    float getMarkerPhase() const { return markerPhase; }
-    CCoord getTravel() const { return travel; }
+    const CPoint& getHighlightStart() const { return highlightStart_; }
+    float getMarkerPhase() const { return markerPhase_; }
+    CCoord getTravel() const { return travel_; }
 
     // Where the band's left edge lies in the groove for the current value.
     CCoord highlightLeft() const;
 
   private:
-    CBitmap* highlight;
-    CBitmap* track;
-    CPoint highlightStart;
-    float markerPhase;
-    int trackWidth;
-    CCoord travel;
+    CBitmap* highlight_;
+    CBitmap* track_;
+    CPoint highlightStart_;
+    float markerPhase_;
+    int trackWidth_;
+    CCoord travel_;
     // Composes groove and band before they reach the window, so the band's
     // overhang is clipped to the groove. Made on the first draw.
-    COffscreenContext* offscreen = nullptr;
+    COffscreenContext* offscreen_ = nullptr;
 };

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-ZylOnOffButton::ZylOnOffButton(const CRect& viewSize, CControlListener* controlListener,
-                               int32_t controlTag, CBitmap* strip)
-    : COnOffButton(viewSize, controlListener, controlTag, strip, 0)
+ZylOnOffButton::ZylOnOffButton(const CRect& size, CControlListener* listener, int32_t tag,
+                               CBitmap* strip)
+    : COnOffButton(size, listener, tag, strip, 0)
 {
 }
 
@@ -20,11 +20,11 @@ CMouseEventResult ZylOnOffButton::onMouseDown(CPoint&, const CButtonState& butto
 {
     if (!(buttons & kLButton)) return kMouseEventNotHandled;
     beginEdit();
-    if (listener) listener->valueChanged(this);
+    if (listener_) listener_->valueChanged(this);
     // Rounds to the nearer state and flips it; NaN (from a careless host)
     // counts as on and becomes off.
     setValue(std::trunc(getValue() + 0.5f) != 0.0f ? 0.0f : 1.0f);
-    if (listener) listener->valueChanged(this);
+    if (listener_) listener_->valueChanged(this);
     endEdit();
     invalid();
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;

@@ -18,24 +18,23 @@ constexpr double kTravelPerRadian = 0.716197; // 1 / (80 deg in radians): the wh
 constexpr float kWholeNotchThreshold = 0.1f;  // as the knobs: larger wheel moves count as one notch
 } // namespace
 
-ZylVerticalSwitch::ZylVerticalSwitch(const CRect& viewSize, CControlListener* controlListener,
-                                     int32_t controlTag, CBitmap* strip, float travelTop,
-                                     float travelBottom, const CPoint& offset)
-    : CControl(viewSize, controlListener, controlTag, strip), dragTop(travelTop),
-      dragBottom(travelBottom)
+ZylVerticalSwitch::ZylVerticalSwitch(const CRect& size, CControlListener* listener, int32_t tag,
+                                     CBitmap* strip, float dragTop, float dragBottom,
+                                     const CPoint& offset)
+    : CControl(size, listener, tag, strip), dragTop_(dragTop), dragBottom_(dragBottom)
 {
-    backOffset = offset;
-    heightOfOneImage = viewSize.getHeight();
-    subPixmaps = strip ? stripFrameCount(strip->getHeight(), heightOfOneImage) : 0;
+    backOffset_ = offset;
+    heightOfOneImage_ = size.getHeight();
+    subPixmaps_ = strip ? stripFrameCount(strip->getHeight(), heightOfOneImage_) : 0;
     setDirty(true);
     setDefaultValue(0.0f);
     setWantsFocus(true);
 }
 
 ZylVerticalSwitch::ZylVerticalSwitch(const ZylVerticalSwitch& other)
-    : CControl(other), IMultiBitmapControl(other), dragTop(other.dragTop),
-      dragBottom(other.dragBottom), wheelStep(other.wheelStep),
-      wheelFineFactor(other.wheelFineFactor)
+    : CControl(other), IMultiBitmapControl(other), dragTop_(other.dragTop_),
+      dragBottom_(other.dragBottom_), wheelStep_(other.wheelStep_),
+      wheelFineFactor_(other.wheelFineFactor_)
 {
 }
 
@@ -50,13 +49,13 @@ bool ZylVerticalSwitch::isTypeOf(const char* className) const
 int ZylVerticalSwitch::frameIndex() const
 {
     // Value 1 is the top picture (frame 0).
-    return clampFrameIndex((subPixmaps - 1) * (1.0 - getValueNormalized()) + 0.5, subPixmaps);
+    return clampFrameIndex((subPixmaps_ - 1) * (1.0 - getValueNormalized()) + 0.5, subPixmaps_);
 }
 
 void ZylVerticalSwitch::draw(CDrawContext* context)
 {
-    if (background)
-        drawStripFrame(context, background, size, frameIndex(), heightOfOneImage, backOffset);
+    if (background_)
+        drawStripFrame(context, background_, size_, frameIndex(), heightOfOneImage_, backOffset_);
     setDirty(false);
 }
 
@@ -81,23 +80,23 @@ CMouseEventResult ZylVerticalSwitch::onMouseUp(CPoint&, const CButtonState&)
 CMouseEventResult ZylVerticalSwitch::onMouseMoved(CPoint& where, const CButtonState& buttons)
 {
     if (!(buttons & kLButton)) return kMouseEventHandled;
-    float y = static_cast<float>(where.y - size.top);
-    if (y < dragTop)
-        y = dragTop;
-    else if (y > dragBottom)
-        y = dragBottom;
-    const float travel = dragBottom - dragTop;
-    const float t = travel > 0.0f ? (y - dragTop) / travel : 0.0f;
+    float y = static_cast<float>(where.y - size_.top);
+    if (y < dragTop_)
+        y = dragTop_;
+    else if (y > dragBottom_)
+        y = dragBottom_;
+    const float travel = dragBottom_ - dragTop_;
+    const float t = travel > 0.0f ? (y - dragTop_) / travel : 0.0f;
     const double angle = std::asin(kSinHalfSwing - t * kSinFullSwing);
     const float position = static_cast<float>(0.5 - angle * kTravelPerRadian); // 0 top .. 1 bottom
     float fraction = position;
-    if (subPixmaps > 1)
-        fraction = std::trunc(static_cast<float>(subPixmaps) * position) /
-                   static_cast<float>(subPixmaps - 1);
-    setValue(vmin + (vmax - vmin) * fraction);
+    if (subPixmaps_ > 1)
+        fraction = std::trunc(static_cast<float>(subPixmaps_) * position) /
+                   static_cast<float>(subPixmaps_ - 1);
+    setValue(vmin_ + (vmax_ - vmin_) * fraction);
     bounceValue();
     // Travel runs top to bottom, the value bottom (chorale) to top (tremolo).
-    setValue(vmax - (getValue() - vmin));
+    setValue(vmax_ - (getValue() - vmin_));
     if (isDirty())
     {
         valueChanged();
@@ -113,26 +112,26 @@ bool ZylVerticalSwitch::onWheel(const CPoint&, float distance, const CButtonStat
         notches = 1.0f;
     else if (notches < -kWholeNotchThreshold)
         notches = -1.0f;
-    float step = notches * wheelStep;
-    if (buttons & kShift) step *= wheelFineFactor;
+    float step = notches * wheelStep_;
+    if (buttons & kShift) step *= wheelFineFactor_;
     applyWheelStep(step);
     return true;
 }
 
 int ZylVerticalSwitch::currentStep() const
 {
-    return clampFrameIndex((subPixmaps - 1) * static_cast<double>(getValueNormalized()) + 0.5,
-                           subPixmaps);
+    return clampFrameIndex((subPixmaps_ - 1) * static_cast<double>(getValueNormalized()) + 0.5,
+                           subPixmaps_);
 }
 
 float ZylVerticalSwitch::valueForStep(int step) const
 {
-    return vmin + static_cast<float>(step) / static_cast<float>(subPixmaps - 1) * (vmax - vmin);
+    return vmin_ + static_cast<float>(step) / static_cast<float>(subPixmaps_ - 1) * (vmax_ - vmin_);
 }
 
 int32_t ZylVerticalSwitch::onKeyDown(VstKeyCode& keyCode)
 {
-    if (keyCode.modifier != 0 || subPixmaps < 2) return -1;
+    if (keyCode.modifier != 0 || subPixmaps_ < 2) return -1;
     // The arrows step the value, not the picture: up lowers it by one
     // frame (the lever moves down, towards chorale).
     const int step = currentStep();
@@ -142,7 +141,7 @@ int32_t ZylVerticalSwitch::onKeyDown(VstKeyCode& keyCode)
     }
     else if (keyCode.virt == VKEY_DOWN)
     {
-        if (step < subPixmaps - 1) setValue(valueForStep(step + 1));
+        if (step < subPixmaps_ - 1) setValue(valueForStep(step + 1));
     }
     else
         return -1; // keys the lever does not use go on to the host
@@ -156,9 +155,9 @@ int32_t ZylVerticalSwitch::onKeyDown(VstKeyCode& keyCode)
 
 bool ZylVerticalSwitch::sizeToFit()
 {
-    if (!background) return false;
-    const CRect fitted(size.left, size.top, size.left + background->getWidth(),
-                       size.top + heightOfOneImage);
+    if (!background_) return false;
+    const CRect fitted(size_.left, size_.top, size_.left + background_->getWidth(),
+                       size_.top + heightOfOneImage_);
     setViewSize(fitted);
     setMouseableArea(fitted);
     return true;

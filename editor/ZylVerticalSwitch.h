@@ -35,20 +35,20 @@ class ZylVerticalSwitch : public CControl, public IMultiBitmapControl
     // the strip.
     int frameIndex() const;
 
-    float getDragTop() const { return dragTop; }
-    float getDragBottom() const { return dragBottom; }
-    void setWheelStep(float step) { wheelStep = step; }
-    float getWheelStep() const { return wheelStep; }
-    void setWheelFineFactor(float factor) { wheelFineFactor = factor; }
-    float getWheelFineFactor() const { return wheelFineFactor; }
+    float getDragTop() const { return dragTop_; }
+    float getDragBottom() const { return dragBottom_; }
+    void setWheelStep(float step) { wheelStep_ = step; }
+    float getWheelStep() const { return wheelStep_; }
+    void setWheelFineFactor(float factor) { wheelFineFactor_ = factor; }
+    float getWheelFineFactor() const { return wheelFineFactor_; }
 
   private:
     // The lever position 0..frames-1 the value is nearest to.
     int currentStep() const;
     float valueForStep(int step) const;
 
-    float dragTop;
-    float dragBottom;
-    float wheelStep = 0.1f;
-    float wheelFineFactor = 0.1f;
+    float dragTop_;
+    float dragBottom_;
+    float wheelStep_ = 0.1f;
+    float wheelFineFactor_ = 0.1f;
 };

@@ -5,31 +5,31 @@
 
 #include <cstring>
 
-CAnimKnob::CAnimKnob(const CRect& viewSize, CControlListener* controlListener, int32_t controlTag,
-                     int32_t frames, CCoord frameHeight, CBitmap* strip, const CPoint& offset)
-    : CKnob(viewSize, controlListener, controlTag, strip, nullptr, offset)
+CAnimKnob::CAnimKnob(const CRect& size, CControlListener* listener, int32_t tag, int32_t subPixmaps,
+                     CCoord heightOfOneImage, CBitmap* background, const CPoint& offset)
+    : CKnob(size, listener, tag, background, nullptr, offset)
 {
-    heightOfOneImage = frameHeight;
-    subPixmaps = frames;
+    heightOfOneImage_ = heightOfOneImage;
+    subPixmaps_ = subPixmaps;
 }
 
-CAnimKnob::CAnimKnob(const CRect& viewSize, CControlListener* controlListener, int32_t controlTag,
-                     CBitmap* strip, const CPoint& offset)
-    : CKnob(viewSize, controlListener, controlTag, strip, nullptr, offset)
+CAnimKnob::CAnimKnob(const CRect& size, CControlListener* listener, int32_t tag,
+                     CBitmap* background, const CPoint& offset)
+    : CKnob(size, listener, tag, background, nullptr, offset)
 {
-    heightOfOneImage = viewSize.getHeight();
-    subPixmaps = strip ? stripFrameCount(strip->getHeight(), heightOfOneImage) : 0;
+    heightOfOneImage_ = size.getHeight();
+    subPixmaps_ = background ? stripFrameCount(background->getHeight(), heightOfOneImage_) : 0;
 }
 
 int CAnimKnob::frameIndex() const
 {
-    return clampFrameIndex((subPixmaps - 1) * static_cast<double>(getValueNormalized()) + 0.5,
-                           subPixmaps);
+    return clampFrameIndex((subPixmaps_ - 1) * static_cast<double>(getValueNormalized()) + 0.5,
+                           subPixmaps_);
 }
 
 void CAnimKnob::draw(CDrawContext* context)
 {
-    drawStripFrame(context, background, size, frameIndex(), heightOfOneImage, backOffset);
+    drawStripFrame(context, background_, size_, frameIndex(), heightOfOneImage_, backOffset_);
     setDirty(false);
 }
 

@@ -16,12 +16,12 @@ class CBaseObject
     CBaseObject& operator=(const CBaseObject&) { return *this; }
     virtual ~CBaseObject() = default;
 
-    void remember() { ++references; }
+    void remember() { ++references_; }
     void forget()
     {
-        if (--references <= 0) delete this;
+        if (--references_ <= 0) delete this;
     }
-    int32_t getNbReference() const { return references; }
+    int32_t getNbReference() const { return references_; }
 
     // Class-name query walking up the class chain; each class answers its
     // own name and defers to its base.
@@ -31,7 +31,7 @@ class CBaseObject
     virtual CBaseObject* newCopy() const { return nullptr; }
 
   private:
-    int32_t references = 1;
+    int32_t references_ = 1;
 };
 
 // Holds one reference for a scope (also across calls that may drop the
@@ -39,19 +39,19 @@ class CBaseObject
 template <class T> class SharedPointer
 {
   public:
-    explicit SharedPointer(T* object = nullptr) : ptr(object)
+    explicit SharedPointer(T* object = nullptr) : ptr_(object)
     {
-        if (ptr) ptr->remember();
+        if (ptr_) ptr_->remember();
     }
     ~SharedPointer()
     {
-        if (ptr) ptr->forget();
+        if (ptr_) ptr_->forget();
     }
     SharedPointer(const SharedPointer&) = delete;
     SharedPointer& operator=(const SharedPointer&) = delete;
-    T* get() const { return ptr; }
-    T* operator->() const { return ptr; }
+    T* get() const { return ptr_; }
+    T* operator->() const { return ptr_; }
 
   private:
-    T* ptr;
+    T* ptr_;
 };

@@ -7,7 +7,7 @@
 // Decoding and drawing are the system's: gui/linux/CBitmap.cpp (cairo) and
 // gui/windows/CBitmap.cpp (GDI+).
 
-CBitmap::CBitmap(int id) : resourceId(id)
+CBitmap::CBitmap(int id) : resourceId_(id)
 {
     if (const EmbeddedPng* png = findEmbeddedPng(id)) decode(png->data, png->size);
 }

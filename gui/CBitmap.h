@@ -27,8 +27,8 @@ class CBitmap : public CBaseObject, public NativeImageHolder
     CBitmap(const CBitmap&) = delete;
     CBitmap& operator=(const CBitmap&) = delete;
 
-    bool isLoaded() const { return nativeImage != nullptr; }
-    int getResourceId() const { return resourceId; }
+    bool isLoaded() const { return nativeImage_ != nullptr; }
+    int getResourceId() const { return resourceId_; }
     CCoord getWidth() const;
     CCoord getHeight() const;
 
@@ -42,5 +42,5 @@ class CBitmap : public CBaseObject, public NativeImageHolder
   private:
     void decode(const unsigned char* data, std::size_t size);
 
-    int resourceId = -1;
+    int resourceId_ = -1;
 };

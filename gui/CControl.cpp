@@ -11,33 +11,32 @@ namespace
 constexpr float kNeverDrawn = std::numeric_limits<float>::lowest();
 } // namespace
 
-CControl::CControl(const CRect& viewSize, CControlListener* controlListener, int32_t controlTag,
-                   CBitmap* backgroundBitmap)
-    : CView(viewSize), listener(controlListener), tag(controlTag), oldValue(kNeverDrawn)
+CControl::CControl(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* background)
+    : CView(size), listener_(listener), tag_(tag), oldValue_(kNeverDrawn)
 {
-    if (backgroundBitmap) setBackground(backgroundBitmap);
+    if (background) setBackground(background);
 }
 
 CControl::CControl(const CControl& other)
-    : CView(other), listener(other.listener), tag(other.tag), vmin(other.vmin), vmax(other.vmax),
-      defaultValue(other.defaultValue), wheelInc(other.wheelInc), backOffset(other.backOffset),
-      oldValue(kNeverDrawn), value(other.getValue())
+    : CView(other), listener_(other.listener_), tag_(other.tag_), vmin_(other.vmin_),
+      vmax_(other.vmax_), defaultValue_(other.defaultValue_), wheelInc_(other.wheelInc_),
+      backOffset_(other.backOffset_), oldValue_(kNeverDrawn), value_(other.getValue())
 {
 }
 
 float CControl::getValueNormalized() const
 {
-    const float range = vmax - vmin;
-    return range != 0.0f ? (getValue() - vmin) / range : 0.0f;
+    const float range = vmax_ - vmin_;
+    return range != 0.0f ? (getValue() - vmin_) / range : 0.0f;
 }
 
 void CControl::bounceValue()
 {
     const float v = getValue();
-    if (std::isnan(v) || v < vmin)
-        setValue(vmin);
-    else if (v > vmax)
-        setValue(vmax);
+    if (std::isnan(v) || v < vmin_)
+        setValue(vmin_);
+    else if (v > vmax_)
+        setValue(vmax_);
 }
 
 bool CControl::checkDefaultValue(const CButtonState& buttons)
@@ -45,14 +44,14 @@ bool CControl::checkDefaultValue(const CButtonState& buttons)
     if (buttons.getButtonState() != (kLButton | kControl)) return false;
     beginEdit();
     setValue(getDefaultValue());
-    if (isDirty() && listener) listener->valueChanged(this);
+    if (isDirty() && listener_) listener_->valueChanged(this);
     endEdit();
     return true;
 }
 
 void CControl::valueChanged()
 {
-    if (listener) listener->valueChanged(this);
+    if (listener_) listener_->valueChanged(this);
 }
 
 void CControl::applyWheelStep(float step)
@@ -70,27 +69,27 @@ void CControl::applyWheelStep(float step)
 
 void CControl::beginEdit()
 {
-    ++editing;
-    if (listener) listener->controlBeginEdit(this);
+    ++editing_;
+    if (listener_) listener_->controlBeginEdit(this);
 }
 
 void CControl::endEdit()
 {
-    if (editing > 0) --editing;
-    if (listener) listener->controlEndEdit(this);
+    if (editing_ > 0) --editing_;
+    if (listener_) listener_->controlEndEdit(this);
 }
 
 bool CControl::isDirty() const
 {
     // Bitwise: a NaN value stays dirty until drawn as NaN, then is clean.
     const float v = getValue();
-    return CView::isDirty() || std::memcmp(&v, &oldValue, sizeof v) != 0;
+    return CView::isDirty() || std::memcmp(&v, &oldValue_, sizeof v) != 0;
 }
 
 void CControl::setDirty(bool state)
 {
     CView::setDirty(state);
-    if (!state) oldValue = getValue();
+    if (!state) oldValue_ = getValue();
 }
 
 void CControl::drawRect(CDrawContext* context, const CRect& updateRect)
@@ -100,7 +99,7 @@ void CControl::drawRect(CDrawContext* context, const CRect& updateRect)
     // control dirty for the next idle.
     const float seen = getValue();
     CView::drawRect(context, updateRect);
-    oldValue = seen;
+    oldValue_ = seen;
 }
 
 bool CControl::isTypeOf(const char* className) const

@@ -18,25 +18,25 @@ class CControl : public CView
     CControl(const CControl& other);
 
     // Any thread.
-    virtual void setValue(float newValue) { value.store(newValue, std::memory_order_relaxed); }
-    virtual float getValue() const { return value.load(std::memory_order_relaxed); }
+    virtual void setValue(float newValue) { value_.store(newValue, std::memory_order_relaxed); }
+    virtual float getValue() const { return value_.load(std::memory_order_relaxed); }
     // The value as a fraction of min..max (0 when the range is empty).
     float getValueNormalized() const;
 
-    void setMin(float v) { vmin = v; }
-    float getMin() const { return vmin; }
-    void setMax(float v) { vmax = v; }
-    float getMax() const { return vmax; }
-    void setDefaultValue(float v) { defaultValue = v; }
-    float getDefaultValue() const { return defaultValue; }
-    void setWheelInc(float v) { wheelInc = v; }
-    float getWheelInc() const { return wheelInc; }
-    void setTag(int32_t t) { tag = t; }
-    int32_t getTag() const { return tag; }
-    void setListener(CControlListener* l) { listener = l; }
-    CControlListener* getListener() const { return listener; }
-    void setBackOffset(const CPoint& offset) { backOffset = offset; }
-    const CPoint& getBackOffset() const { return backOffset; }
+    void setMin(float v) { vmin_ = v; }
+    float getMin() const { return vmin_; }
+    void setMax(float v) { vmax_ = v; }
+    float getMax() const { return vmax_; }
+    void setDefaultValue(float v) { defaultValue_ = v; }
+    float getDefaultValue() const { return defaultValue_; }
+    void setWheelInc(float v) { wheelInc_ = v; }
+    float getWheelInc() const { return wheelInc_; }
+    void setTag(int32_t t) { tag_ = t; }
+    int32_t getTag() const { return tag_; }
+    void setListener(CControlListener* l) { listener_ = l; }
+    CControlListener* getListener() const { return listener_; }
+    void setBackOffset(const CPoint& offset) { backOffset_ = offset; }
+    const CPoint& getBackOffset() const { return backOffset_; }
 
     // Limits the value to min..max; NaN becomes min.
     void bounceValue();
@@ -49,7 +49,7 @@ class CControl : public CView
     virtual void valueChanged();
     virtual void beginEdit();
     virtual void endEdit();
-    bool isEditing() const { return editing > 0; }
+    bool isEditing() const { return editing_ > 0; }
 
     // Dirty: the value differs from the one last drawn, or marked so.
     bool isDirty() const override;
@@ -63,17 +63,17 @@ class CControl : public CView
     // changed, redraws and reports it inside one edit.
     void applyWheelStep(float step);
 
-    CControlListener* listener;
-    int32_t tag;
-    float vmin = 0.0f;
-    float vmax = 1.0f;
-    float defaultValue = 0.5f;
-    float wheelInc = 0.1f;
-    CPoint backOffset;
+    CControlListener* listener_;
+    int32_t tag_;
+    float vmin_ = 0.0f;
+    float vmax_ = 1.0f;
+    float defaultValue_ = 0.5f;
+    float wheelInc_ = 0.1f;
+    CPoint backOffset_;
     // Window thread: the value the last draw showed.
-    float oldValue;
+    float oldValue_;
 
   private:
-    std::atomic<float> value{0.0f};
-    int editing = 0;
+    std::atomic<float> value_{0.0f};
+    int editing_ = 0;
 };

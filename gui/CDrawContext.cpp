@@ -8,9 +8,9 @@
 void CDrawContext::setFont(CFontRef newFont, CCoord size, int32_t style)
 {
     if (!newFont) return;
-    font = newFont;
-    fontSize = size > 0 ? size : newFont->getSize();
-    fontStyle = style >= 0 ? style : newFont->getStyle();
+    font_ = newFont;
+    fontSize_ = size > 0 ? size : newFont->getSize();
+    fontStyle_ = style >= 0 ? style : newFont->getStyle();
 }
 
 bool CDrawContext::isTypeOf(const char* className) const

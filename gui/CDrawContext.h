@@ -19,24 +19,24 @@ class CDrawContext : public CBaseObject, public NativeContextHolder
     CDrawContext(const CDrawContext&) = delete;
     CDrawContext& operator=(const CDrawContext&) = delete;
 
-    void setFillColor(const CColor& color) { fillColor = color; }
-    CColor getFillColor() const { return fillColor; }
-    void setFrameColor(const CColor& color) { frameColor = color; }
-    CColor getFrameColor() const { return frameColor; }
-    void setFontColor(const CColor& color) { fontColor = color; }
-    CColor getFontColor() const { return fontColor; }
-    void setLineWidth(CCoord width) { lineWidth = width; }
-    CCoord getLineWidth() const { return lineWidth; }
+    void setFillColor(const CColor& color) { fillColor_ = color; }
+    CColor getFillColor() const { return fillColor_; }
+    void setFrameColor(const CColor& color) { frameColor_ = color; }
+    CColor getFrameColor() const { return frameColor_; }
+    void setFontColor(const CColor& color) { fontColor_ = color; }
+    CColor getFontColor() const { return fontColor_; }
+    void setLineWidth(CCoord width) { lineWidth_ = width; }
+    CCoord getLineWidth() const { return lineWidth_; }
 
     // size 0 keeps the font's own size, style -1 its own face.
     void setFont(CFontRef font, CCoord size = 0, int32_t style = -1);
-    CFontRef getFont() const { return font; }
-    CCoord getFontSize() const { return fontSize; }
+    CFontRef getFont() const { return font_; }
+    CCoord getFontSize() const { return fontSize_; }
 
     // The clip is a rectangle in this context's coordinates; it replaces the
     // previous one (save it first to restore it).
     void setClipRect(const CRect& clip);
-    CRect getClipRect() const { return clipRect; }
+    CRect getClipRect() const { return clipRect_; }
     void resetClipRect();
 
     void drawRect(const CRect& rect, CDrawStyle style = kDrawStroked);
@@ -52,14 +52,14 @@ class CDrawContext : public CBaseObject, public NativeContextHolder
 
   protected:
     // Coordinates start at the top-left corner of the target.
-    CRect clipRect;
+    CRect clipRect_;
 
   private:
-    CColor fillColor = kWhiteCColor;
-    CColor frameColor = kBlackCColor;
-    CColor fontColor = kBlackCColor;
-    CCoord lineWidth = 1;
-    CFontRef font;
-    CCoord fontSize;
-    int32_t fontStyle;
+    CColor fillColor_ = kWhiteCColor;
+    CColor frameColor_ = kBlackCColor;
+    CColor fontColor_ = kBlackCColor;
+    CCoord lineWidth_ = 1;
+    CFontRef font_;
+    CCoord fontSize_;
+    int32_t fontStyle_;
 };

@@ -8,13 +8,13 @@ class CFileExtension
 {
   public:
     CFileExtension(const char* desc, const char* ext)
-        : description(desc ? desc : ""), extension(ext ? ext : "")
+        : description_(desc ? desc : ""), extension_(ext ? ext : "")
     {
     }
-    const std::string& getDescription() const { return description; }
-    const std::string& getExtension() const { return extension; }
+    const std::string& getDescription() const { return description_; }
+    const std::string& getExtension() const { return extension_; }
 
   private:
-    std::string description;
-    std::string extension;
+    std::string description_;
+    std::string extension_;
 };

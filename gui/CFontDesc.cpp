@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-CFontDesc::CFontDesc(const char* fontName, CCoord fontSize, int32_t fontStyle)
-    : name(fontName ? fontName : ""), size(fontSize), style(fontStyle)
+CFontDesc::CFontDesc(const char* name, CCoord size, int32_t style)
+    : name_(name ? name : ""), size_(size), style_(style)
 {
 }
 

@@ -19,18 +19,18 @@ class CFontDesc : public CBaseObject
   public:
     CFontDesc(const char* name, CCoord size, int32_t style = kNormalFace);
 
-    const std::string& getName() const { return name; }
-    CCoord getSize() const { return size; }
-    int32_t getStyle() const { return style; }
-    void setSize(CCoord newSize) { size = newSize; }
-    void setStyle(int32_t newStyle) { style = newStyle; }
+    const std::string& getName() const { return name_; }
+    CCoord getSize() const { return size_; }
+    int32_t getStyle() const { return style_; }
+    void setSize(CCoord newSize) { size_ = newSize; }
+    void setStyle(int32_t newStyle) { style_ = newStyle; }
 
     bool isTypeOf(const char* className) const override;
 
   private:
-    std::string name;
-    CCoord size;
-    int32_t style;
+    std::string name_;
+    CCoord size_;
+    int32_t style_;
 };
 
 using CFontRef = CFontDesc*;

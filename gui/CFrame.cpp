@@ -55,77 +55,77 @@ bool isHandled(CMouseEventResult result)
 }
 } // namespace
 
-CFrame::CFrame(const CRect& frameSize, void* systemWindow, IEditor* frameEditor)
-    : CViewContainer(frameSize), editor(frameEditor)
+CFrame::CFrame(const CRect& size, void* systemWindow, IEditor* editor)
+    : CViewContainer(size), editor_(editor)
 {
-    if (systemWindow) platform = createPlatformFrame(this, frameSize, systemWindow);
-    invalidRect(frameSize);
+    if (systemWindow) platform_ = createPlatformFrame(this, size, systemWindow);
+    invalidRect(size);
 }
 
 CFrame::~CFrame()
 {
-    if (!closed)
+    if (!closed_)
     {
-        for (IIdleClient* client : std::vector<IIdleClient*>(idleClients))
+        for (IIdleClient* client : std::vector<IIdleClient*>(idleClients_))
             client->onFrameClosing();
-        idleClients.clear();
+        idleClients_.clear();
         setModalView(nullptr);
         removeAll(true);
         releasePending();
     }
-    platform.reset();
+    platform_.reset();
 }
 
 void CFrame::close()
 {
-    if (closed) return;
-    closed = true;
-    for (IIdleClient* client : std::vector<IIdleClient*>(idleClients))
+    if (closed_) return;
+    closed_ = true;
+    for (IIdleClient* client : std::vector<IIdleClient*>(idleClients_))
         client->onFrameClosing();
-    idleClients.clear();
+    idleClients_.clear();
     setModalView(nullptr);
-    focusView = hoverView = mouseDownView = nullptr;
+    focusView_ = hoverView_ = mouseDownView_ = nullptr;
     removeAll(true);
     releasePending();
-    platform.reset();
+    platform_.reset();
     forget();
 }
 
 void CFrame::idle()
 {
-    if (closed) return;
+    if (closed_) return;
     SharedPointer<CFrame> keep(this);
-    if (platform) platform->processEvents();
-    for (IIdleClient* client : std::vector<IIdleClient*>(idleClients))
+    if (platform_) platform_->processEvents();
+    for (IIdleClient* client : std::vector<IIdleClient*>(idleClients_))
     {
-        if (std::find(idleClients.begin(), idleClients.end(), client) != idleClients.end())
+        if (std::find(idleClients_.begin(), idleClients_.end(), client) != idleClients_.end())
             client->onIdle();
     }
     releasePending();
-    if (platform && !closed)
+    if (platform_ && !closed_)
     {
         const std::vector<CRect> rects = takeUpdateRegion();
-        if (!rects.empty()) platform->paint(rects);
+        if (!rects.empty()) platform_->paint(rects);
     }
 }
 
 void CFrame::invalidRect(const CRect& rect)
 {
     CRect r = rect;
-    r.bound(size);
-    if (!r.isEmpty()) invalidRects.push_back(r);
+    r.bound(size_);
+    if (!r.isEmpty()) invalidRects_.push_back(r);
 }
 
 std::vector<CRect> CFrame::takeUpdateRegion()
 {
     std::vector<CRect> rects;
-    rects.swap(invalidRects);
-    if (CView::isDirty()) rects.push_back(size);
+    rects.swap(invalidRects_);
+    if (CView::isDirty()) rects.push_back(size_);
     std::vector<CRect> dirty;
     collectDirtyRects(dirty);
     for (CRect r : dirty)
     {
-        r.bound(size);
+        r.bound(size_);
         if (!r.isEmpty()) rects.push_back(r);
     }
     mergeRects(rects);
@@ -135,91 +135,91 @@ std::vector<CRect> CFrame::takeUpdateRegion()
 void CFrame::collectDirtyRects(std::vector<CRect>& out) const
 {
     CViewContainer::collectDirtyRects(out);
-    if (!modalView) return;
-    if (auto* container = dynamic_cast<CViewContainer*>(modalView))
+    if (!modalView_) return;
+    if (auto* container = dynamic_cast<CViewContainer*>(modalView_))
         container->collectDirtyRects(out);
-    if (modalView->isDirty()) out.push_back(modalView->getViewSize());
+    if (modalView_->isDirty()) out.push_back(modalView_->getViewSize());
 }
 
 void CFrame::setModalView(CView* view)
 {
-    if (view == modalView) return;
-    if (modalView)
+    if (view == modalView_) return;
+    if (modalView_)
     {
-        CView* old = modalView;
-        modalView = nullptr;
+        CView* old = modalView_;
+        modalView_ = nullptr;
         invalidRect(old->getViewSize());
         onViewRemoved(old);
         old->removed(this);
-        pendingRelease.push_back(old);
+        pendingRelease_.push_back(old);
     }
     if (view && !view->isAttached())
     {
-        modalView = view;
+        modalView_ = view;
         view->attached(this);
         // The mouse belongs to the modal view from now on.
-        mouseDownView = nullptr;
-        hoverView = nullptr;
+        mouseDownView_ = nullptr;
+        hoverView_ = nullptr;
         invalidRect(view->getViewSize());
     }
 }
 
 void CFrame::releasePending()
 {
-    while (!pendingRelease.empty())
+    while (!pendingRelease_.empty())
     {
-        CView* view = pendingRelease.back();
-        pendingRelease.pop_back();
+        CView* view = pendingRelease_.back();
+        pendingRelease_.pop_back();
         view->forget();
     }
 }
 
 void CFrame::setFocusView(CView* view)
 {
-    if (view == focusView) return;
-    CView* old = focusView;
-    focusView = view;
+    if (view == focusView_) return;
+    CView* old = focusView_;
+    focusView_ = view;
     if (old)
     {
         SharedPointer<CView> hold(old);
         old->looseFocus();
     }
-    if (focusView == view && view) view->takeFocus();
+    if (focusView_ == view && view) view->takeFocus();
 }
 
 int32_t CFrame::getKnobMode() const
 {
-    return editor ? editor->getKnobMode() : kCircularMode;
+    return editor_ ? editor_->getKnobMode() : kCircularMode;
 }
 
 void CFrame::registerIdleClient(IIdleClient* client)
 {
-    if (client && std::find(idleClients.begin(), idleClients.end(), client) == idleClients.end())
-        idleClients.push_back(client);
+    if (client && std::find(idleClients_.begin(), idleClients_.end(), client) == idleClients_.end())
+        idleClients_.push_back(client);
 }
 
 void CFrame::unregisterIdleClient(IIdleClient* client)
 {
-    idleClients.erase(std::remove(idleClients.begin(), idleClients.end(), client),
-                      idleClients.end());
+    idleClients_.erase(std::remove(idleClients_.begin(), idleClients_.end(), client),
+                       idleClients_.end());
 }
 
 void CFrame::onViewRemoved(CView* view)
 {
-    if (focusView == view) focusView = nullptr;
-    if (hoverView == view) hoverView = nullptr;
-    if (mouseDownView == view) mouseDownView = nullptr;
+    if (focusView_ == view) focusView_ = nullptr;
+    if (hoverView_ == view) hoverView_ = nullptr;
+    if (mouseDownView_ == view) mouseDownView_ = nullptr;
 }
 
 void CFrame::candidatesAt(const CPoint& where, std::vector<CView*>& out) const
 {
-    if (modalView)
+    if (modalView_)
     {
-        if (modalView->isVisible() && modalView->hitTest(where))
+        if (modalView_->isVisible() && modalView_->hitTest(where))
         {
-            if (auto* container = dynamic_cast<CViewContainer*>(modalView))
+            if (auto* container = dynamic_cast<CViewContainer*>(modalView_))
                 container->getViewsAt(where, out);
-            out.push_back(modalView);
+            out.push_back(modalView_);
         }
         return;
     }
@@ -231,17 +231,17 @@ void CFrame::updateHover(CPoint& where, const CButtonState& buttons)
     std::vector<CView*> views;
     candidatesAt(where, views);
     CView* top = views.empty() ? nullptr : views.front();
-    if (top == hoverView) return;
-    if (CView* old = hoverView)
+    if (top == hoverView_) return;
+    if (CView* old = hoverView_)
     {
-        hoverView = nullptr;
+        hoverView_ = nullptr;
         SharedPointer<CView> hold(old);
         CPoint p = where;
         old->onMouseExited(p, buttons);
     }
     if (top && (top->isAttached()))
     {
-        hoverView = top;
+        hoverView_ = top;
         SharedPointer<CView> hold(top);
         CPoint p = where;
         top->onMouseEntered(p, buttons);
@@ -250,26 +250,26 @@ void CFrame::updateHover(CPoint& where, const CButtonState& buttons)
 
 CMouseEventResult CFrame::platformOnMouseDown(CPoint& where, const CButtonState& buttons)
 {
-    if (closed || inputBlocks > 0) return kMouseEventNotHandled;
+    if (closed_ || inputBlocks_ > 0) return kMouseEventNotHandled;
     SharedPointer<CFrame> keep(this);
-    mouseDownView = nullptr;
+    mouseDownView_ = nullptr;
     std::vector<CView*> views;
     candidatesAt(where, views);
     // A click elsewhere ends the focused view's edit before the clicked view
     // acts, so the edit's listener call comes first.
-    if (focusView && (views.empty() || views.front() != focusView)) setFocusView(nullptr);
+    if (focusView_ && (views.empty() || views.front() != focusView_)) setFocusView(nullptr);
     CMouseEventResult result = kMouseEventNotHandled;
     for (CView* view : views)
     {
-        if (!view->isAttached() && view != modalView) continue; // an earlier handler removed it
+        if (!view->isAttached() && view != modalView_) continue; // an earlier handler removed it
         SharedPointer<CView> hold(view);
         CPoint p = where;
         const CMouseEventResult r = view->onMouseDown(p, buttons);
         if (!isHandled(r)) continue;
         result = r;
-        if (view->isAttached() && !closed)
+        if (view->isAttached() && !closed_)
         {
-            if (r == kMouseEventHandled) mouseDownView = view;
+            if (r == kMouseEventHandled) mouseDownView_ = view;
             if (view->wantsFocus()) setFocusView(view);
         }
         break;
@@ -280,38 +280,38 @@ CMouseEventResult CFrame::platformOnMouseDown(CPoint& where, const CButtonState&
 
 CMouseEventResult CFrame::platformOnMouseUp(CPoint& where, const CButtonState& buttons)
 {
-    if (closed) return kMouseEventNotHandled;
+    if (closed_) return kMouseEventNotHandled;
     SharedPointer<CFrame> keep(this);
     CMouseEventResult result = kMouseEventNotHandled;
-    if (CView* view = mouseDownView)
+    if (CView* view = mouseDownView_)
     {
-        mouseDownView = nullptr;
+        mouseDownView_ = nullptr;
         SharedPointer<CView> hold(view);
         CPoint p = where;
         result = view->onMouseUp(p, buttons);
     }
-    if (!closed && inputBlocks == 0) updateHover(where, buttons);
+    if (!closed_ && inputBlocks_ == 0) updateHover(where, buttons);
     releasePending();
     return result;
 }
 
 CMouseEventResult CFrame::platformOnMouseMoved(CPoint& where, const CButtonState& buttons)
 {
-    if (closed || inputBlocks > 0) return kMouseEventNotHandled;
+    if (closed_ || inputBlocks_ > 0) return kMouseEventNotHandled;
     SharedPointer<CFrame> keep(this);
     CMouseEventResult result = kMouseEventNotHandled;
-    if (CView* view = mouseDownView)
+    if (CView* view = mouseDownView_)
     {
         SharedPointer<CView> hold(view);
         CPoint p = where;
         result = view->onMouseMoved(p, buttons);
-        if (result == kMouseMoveEventHandledButDontNeedMoreEvents && mouseDownView == view)
-            mouseDownView = nullptr;
+        if (result == kMouseMoveEventHandledButDontNeedMoreEvents && mouseDownView_ == view)
+            mouseDownView_ = nullptr;
     }
     else
     {
         updateHover(where, buttons);
-        if (CView* view = hoverView)
+        if (CView* view = hoverView_)
         {
             SharedPointer<CView> hold(view);
             CPoint p = where;
@@ -324,11 +324,11 @@ CMouseEventResult CFrame::platformOnMouseMoved(CPoint& where, const CButtonState
 
 CMouseEventResult CFrame::platformOnMouseExited(CPoint& where, const CButtonState& buttons)
 {
-    if (closed) return kMouseEventNotHandled;
+    if (closed_) return kMouseEventNotHandled;
     SharedPointer<CFrame> keep(this);
-    if (CView* old = hoverView)
+    if (CView* old = hoverView_)
     {
-        hoverView = nullptr;
+        hoverView_ = nullptr;
         SharedPointer<CView> hold(old);
         CPoint p = where;
         old->onMouseExited(p, buttons);
@@ -339,7 +339,7 @@ CMouseEventResult CFrame::platformOnMouseExited(CPoint& where, const CButtonStat
 
 bool CFrame::platformOnWheel(const CPoint& where, float distance, const CButtonState& buttons)
 {
-    if (closed || inputBlocks > 0) return false;
+    if (closed_ || inputBlocks_ > 0) return false;
     SharedPointer<CFrame> keep(this);
     std::vector<CView*> views;
     candidatesAt(where, views);
@@ -360,9 +360,9 @@ bool CFrame::platformOnWheel(const CPoint& where, float distance, const CButtonS
 
 int32_t CFrame::platformOnKeyDown(VstKeyCode& keyCode)
 {
-    if (closed || inputBlocks > 0 || !focusView) return -1;
+    if (closed_ || inputBlocks_ > 0 || !focusView_) return -1;
     SharedPointer<CFrame> keep(this);
-    SharedPointer<CView> hold(focusView);
+    SharedPointer<CView> hold(focusView_);
     const int32_t result = hold->onKeyDown(keyCode);
     releasePending();
     return result;
@@ -370,9 +370,9 @@ int32_t CFrame::platformOnKeyDown(VstKeyCode& keyCode)
 
 int32_t CFrame::platformOnKeyUp(VstKeyCode& keyCode)
 {
-    if (closed || inputBlocks > 0 || !focusView) return -1;
+    if (closed_ || inputBlocks_ > 0 || !focusView_) return -1;
     SharedPointer<CFrame> keep(this);
-    SharedPointer<CView> hold(focusView);
+    SharedPointer<CView> hold(focusView_);
     const int32_t result = hold->onKeyUp(keyCode);
     releasePending();
     return result;
@@ -386,20 +386,20 @@ void CFrame::platformDrawRect(CDrawContext* context, const CRect& rect)
 void CFrame::platformOnIdleTimer()
 {
     // The editor's idle moves its animated controls and idles this frame.
-    if (closed) return;
-    if (editor)
-        editor->idle();
+    if (closed_) return;
+    if (editor_)
+        editor_->idle();
     else
         idle();
 }
 
 void CFrame::drawOverlay(CDrawContext* context, const CRect& rect)
 {
-    if (!modalView || !modalView->isVisible() || !modalView->checkUpdate(rect)) return;
-    CRect area = modalView->getViewSize();
+    if (!modalView_ || !modalView_->isVisible() || !modalView_->checkUpdate(rect)) return;
+    CRect area = modalView_->getViewSize();
     area.bound(rect);
     context->setClipRect(area);
-    modalView->drawRect(context, rect);
+    modalView_->drawRect(context, rect);
 }
 
 bool CFrame::isTypeOf(const char* className) const

@@ -24,7 +24,7 @@ class CFrame : public CViewContainer, public IPlatformFrameCallback
     // Removes every view, closes the window and gives back the creator's
     // reference (usually the last one).
     virtual void close();
-    bool isOpen() const { return platform != nullptr; }
+    bool isOpen() const { return platform_ != nullptr; }
 
     // Window thread, from the editor's idle: native events, idle clients,
     // then one paint of everything invalid or dirty.
@@ -41,17 +41,17 @@ class CFrame : public CViewContainer, public IPlatformFrameCallback
     // view gives that reference back once the current event has been
     // dispatched, so a view may clear itself from its own handler.
     void setModalView(CView* view);
-    CView* getModalView() const { return modalView; }
+    CView* getModalView() const { return modalView_; }
 
     void setFocusView(CView* view);
-    CView* getFocusView() const { return focusView; }
+    CView* getFocusView() const { return focusView_; }
 
-    IEditor* getEditor() const { return editor; }
+    IEditor* getEditor() const { return editor_; }
     int32_t getKnobMode() const;
-    IPlatformFrame* getPlatformFrame() const { return platform.get(); }
+    IPlatformFrame* getPlatformFrame() const { return platform_.get(); }
 
     // While positive, input is ignored (a modal dialog is up).
-    void blockInput(bool block) { inputBlocks += block ? 1 : -1; }
+    void blockInput(bool block) { inputBlocks_ += block ? 1 : -1; }
 
     void registerIdleClient(IIdleClient* client);
     void unregisterIdleClient(IIdleClient* client);
@@ -83,15 +83,15 @@ class CFrame : public CViewContainer, public IPlatformFrameCallback
     void updateHover(CPoint& where, const CButtonState& buttons);
     void releasePending();
 
-    IEditor* editor;
-    std::unique_ptr<IPlatformFrame> platform;
-    CView* modalView = nullptr;
-    CView* focusView = nullptr;
-    CView* mouseDownView = nullptr;
-    CView* hoverView = nullptr;
-    std::vector<CView*> pendingRelease;
-    std::vector<CRect> invalidRects;
-    std::vector<IIdleClient*> idleClients;
-    int inputBlocks = 0;
-    bool closed = false;
+    IEditor* editor_;
+    std::unique_ptr<IPlatformFrame> platform_;
+    CView* modalView_ = nullptr;
+    CView* focusView_ = nullptr;
+    CView* mouseDownView_ = nullptr;
+    CView* hoverView_ = nullptr;
+    std::vector<CView*> pendingRelease_;
+    std::vector<CRect> invalidRects_;
+    std::vector<IIdleClient*> idleClients_;
+    int inputBlocks_ = 0;
+    bool closed_ = false;
 };

@@ -6,33 +6,32 @@
 #include <cmath>
 #include <cstring>
 
-CKickButton::CKickButton(const CRect& viewSize, CControlListener* controlListener,
-                         int32_t controlTag, CCoord frameHeight, CBitmap* strip,
-                         const CPoint& offset)
-    : CControl(viewSize, controlListener, controlTag, strip)
+CKickButton::CKickButton(const CRect& size, CControlListener* listener, int32_t tag,
+                         CCoord heightOfOneImage, CBitmap* background, const CPoint& offset)
+    : CControl(size, listener, tag, background)
 {
-    backOffset = offset;
-    heightOfOneImage = frameHeight;
-    subPixmaps = strip ? stripFrameCount(strip->getHeight(), frameHeight) : 0;
-    setValue(vmin);
+    backOffset_ = offset;
+    heightOfOneImage_ = heightOfOneImage;
+    subPixmaps_ = background ? stripFrameCount(background->getHeight(), heightOfOneImage) : 0;
+    setValue(vmin_);
 }
 
-CKickButton::CKickButton(const CRect& viewSize, CControlListener* controlListener,
-                         int32_t controlTag, CBitmap* strip, const CPoint& offset)
-    : CKickButton(viewSize, controlListener, controlTag,
-                  strip ? std::floor(strip->getHeight() / 2) : 0, strip, offset)
+CKickButton::CKickButton(const CRect& size, CControlListener* listener, int32_t tag,
+                         CBitmap* background, const CPoint& offset)
+    : CKickButton(size, listener, tag, background ? std::floor(background->getHeight() / 2) : 0,
+                  background, offset)
 {
 }
 
 void CKickButton::drawFrame(CDrawContext* context, int frame)
 {
-    drawStripFrame(context, background, size, clampFrameIndex(frame, subPixmaps), heightOfOneImage,
-                   backOffset);
+    drawStripFrame(context, background_, size_, clampFrameIndex(frame, subPixmaps_),
+                   heightOfOneImage_, backOffset_);
 }
 
 void CKickButton::draw(CDrawContext* context)
 {
-    drawFrame(context, getValue() == vmax ? 1 : 0);
+    drawFrame(context, getValue() == vmax_ ? 1 : 0);
     setDirty(false);
 }
 
@@ -47,7 +46,7 @@ CMouseEventResult CKickButton::onMouseMoved(CPoint& where, const CButtonState& b
 {
     if (buttons & kLButton)
     {
-        setValue(size.pointInside(where) ? vmax : vmin);
+        setValue(size_.pointInside(where) ? vmax_ : vmin_);
         if (isDirty()) invalid();
     }
     return kMouseEventHandled;
@@ -55,7 +54,7 @@ CMouseEventResult CKickButton::onMouseMoved(CPoint& where, const CButtonState& b
 
 CMouseEventResult CKickButton::onMouseUp(CPoint&, const CButtonState&)
 {
-    if (getValue() == vmax)
+    if (getValue() == vmax_)
     {
         // The listener may take the button out of the window (a dialog that
         // ends in the editor closing): then it has nothing left to report.
@@ -64,12 +63,12 @@ CMouseEventResult CKickButton::onMouseUp(CPoint&, const CButtonState&)
         valueChanged();
         if (wasAttached && !isAttached())
         {
-            setValue(vmin);
+            setValue(vmin_);
             endEdit();
             return kMouseEventHandled;
         }
     }
-    setValue(vmin);
+    setValue(vmin_);
     valueChanged();
     if (isDirty()) invalid();
     endEdit();
@@ -80,11 +79,11 @@ int32_t CKickButton::onKeyDown(VstKeyCode& keyCode)
 {
     if (keyCode.modifier != 0 || (keyCode.virt != VKEY_RETURN && keyCode.virt != VKEY_ENTER))
         return -1;
-    if (!keyHeld)
+    if (!keyHeld_)
     {
-        keyHeld = true;
+        keyHeld_ = true;
         beginEdit();
-        setValue(vmax);
+        setValue(vmax_);
         invalid();
         valueChanged();
     }
@@ -93,9 +92,9 @@ int32_t CKickButton::onKeyDown(VstKeyCode& keyCode)
 
 int32_t CKickButton::onKeyUp(VstKeyCode& keyCode)
 {
-    if (!keyHeld || (keyCode.virt != VKEY_RETURN && keyCode.virt != VKEY_ENTER)) return -1;
-    keyHeld = false;
-    setValue(vmin);
+    if (!keyHeld_ || (keyCode.virt != VKEY_RETURN && keyCode.virt != VKEY_ENTER)) return -1;
+    keyHeld_ = false;
+    setValue(vmin_);
     invalid();
     valueChanged();
     endEdit();

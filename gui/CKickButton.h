@@ -30,5 +30,5 @@ class CKickButton : public CControl, public IMultiBitmapControl
     void drawFrame(CDrawContext* context, int frame);
 
   private:
-    bool keyHeld = false;
+    bool keyHeld_ = false;
 };

@@ -15,35 +15,36 @@ constexpr float kDefaultStartAngle = 3.0f * std::numbers::pi_v<float> / 4.0f;
 constexpr float kDefaultRangeAngle = 3.0f * std::numbers::pi_v<float> / 2.0f;
 } // namespace
 
-CKnob::CKnob(const CRect& viewSize, CControlListener* controlListener, int32_t controlTag,
-             CBitmap* backgroundBitmap, CBitmap* handleBitmap, const CPoint& offset)
-    : CControl(viewSize, controlListener, controlTag, backgroundBitmap), handle(handleBitmap),
-      startAngle(kDefaultStartAngle), rangeAngle(kDefaultRangeAngle)
+CKnob::CKnob(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* background,
+             CBitmap* handle, const CPoint& offset)
+    : CControl(size, listener, tag, background), handle_(handle), startAngle_(kDefaultStartAngle),
+      rangeAngle_(kDefaultRangeAngle)
 {
-    backOffset = offset;
-    wheelInc = 0.01f;
-    if (handle) handle->remember();
+    backOffset_ = offset;
+    wheelInc_ = 0.01f;
+    if (handle_) handle_->remember();
 }
 
 CKnob::CKnob(const CKnob& other)
-    : CControl(other), handle(other.handle), zoomFactor(other.zoomFactor),
-      startAngle(other.startAngle), rangeAngle(other.rangeAngle), linearRange(other.linearRange)
+    : CControl(other), handle_(other.handle_), zoomFactor_(other.zoomFactor_),
+      startAngle_(other.startAngle_), rangeAngle_(other.rangeAngle_),
+      linearRange_(other.linearRange_)
 {
-    if (handle) handle->remember();
+    if (handle_) handle_->remember();
 }
 
 CKnob::~CKnob()
 {
-    if (handle) handle->forget();
+    if (handle_) handle_->forget();
 }
 
 void CKnob::draw(CDrawContext* context)
 {
-    if (background) background->draw(context, size, backOffset);
-    const double angle = startAngle + getValueNormalized() * rangeAngle;
-    const double cx = size.left + size.getWidth() / 2;
-    const double cy = size.top + size.getHeight() / 2;
-    const double radius = std::min(size.getWidth(), size.getHeight()) / 2 - 2;
+    if (background_) background_->draw(context, size_, backOffset_);
+    const double angle = startAngle_ + getValueNormalized() * rangeAngle_;
+    const double cx = size_.left + size_.getWidth() / 2;
+    const double cy = size_.top + size_.getHeight() / 2;
+    const double radius = std::min(size_.getWidth(), size_.getHeight()) / 2 - 2;
     context->drawLine(CPoint(cx, cy),
                       CPoint(cx + radius * std::cos(angle), cy + radius * std::sin(angle)));
     setDirty(false);
@@ -51,22 +52,22 @@ void CKnob::draw(CDrawContext* context)
 
 float CKnob::valueFromPoint(const CPoint& where) const
 {
-    const double dx = where.x - (size.left + size.getWidth() / 2);
-    const double dy = where.y - (size.top + size.getHeight() / 2);
+    const double dx = where.x - (size_.left + size_.getWidth() / 2);
+    const double dy = where.y - (size_.top + size_.getHeight() / 2);
     double angle = std::atan2(dy, dx);
     // Unwrap so the dead zone at the bottom splits between the two ends.
-    const double gapCentre = startAngle - (2 * std::numbers::pi - rangeAngle) / 2;
+    const double gapCentre = startAngle_ - (2 * std::numbers::pi - rangeAngle_) / 2;
     while (angle < gapCentre)
         angle += 2 * std::numbers::pi;
     while (angle >= gapCentre + 2 * std::numbers::pi)
         angle -= 2 * std::numbers::pi;
-    const double fraction = std::clamp((angle - startAngle) / rangeAngle, 0.0, 1.0);
-    return static_cast<float>(vmin + fraction * (vmax - vmin));
+    const double fraction = std::clamp((angle - startAngle_) / rangeAngle_, 0.0, 1.0);
+    return static_cast<float>(vmin_ + fraction * (vmax_ - vmin_));
 }
 
 CCoord CKnob::dragRange(const CButtonState& buttons) const
 {
-    return (buttons & kShift) ? linearRange * zoomFactor : linearRange;
+    return (buttons & kShift) ? linearRange_ * zoomFactor_ : linearRange_;
 }
 
 CMouseEventResult CKnob::onMouseDown(CPoint& where, const CButtonState& buttons)
@@ -79,13 +80,13 @@ CMouseEventResult CKnob::onMouseDown(CPoint& where, const CButtonState& buttons)
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     }
     CFrame* frame = getFrame();
-    dragMode = frame ? frame->getKnobMode() : kCircularMode;
-    firstPoint = where;
-    entryValue = getValue();
-    dragButtons = buttons;
-    valuePerPixel = static_cast<float>((vmax - vmin) / dragRange(buttons));
-    lastAngleValue = valueFromPoint(where);
-    if (dragMode == kCircularMode) return onMouseMoved(where, buttons);
+    dragMode_ = frame ? frame->getKnobMode() : kCircularMode;
+    firstPoint_ = where;
+    entryValue_ = getValue();
+    dragButtons_ = buttons;
+    valuePerPixel_ = static_cast<float>((vmax_ - vmin_) / dragRange(buttons));
+    lastAngleValue_ = valueFromPoint(where);
+    if (dragMode_ == kCircularMode) return onMouseMoved(where, buttons);
     return kMouseEventHandled;
 }
 
@@ -98,27 +99,27 @@ CMouseEventResult CKnob::onMouseUp(CPoint&, const CButtonState&)
 CMouseEventResult CKnob::onMouseMoved(CPoint& where, const CButtonState& buttons)
 {
     if (!(buttons & kLButton)) return kMouseEventHandled;
-    if (dragMode == kLinearMode)
+    if (dragMode_ == kLinearMode)
     {
         const float distance =
-            static_cast<float>((where.x - firstPoint.x) + (firstPoint.y - where.y));
-        if (buttons != dragButtons)
+            static_cast<float>((where.x - firstPoint_.x) + (firstPoint_.y - where.y));
+        if (buttons != dragButtons_)
         {
             // Re-base so the value under the pointer does not jump when Shift
             // changes mid-drag.
-            const float newPerPixel = static_cast<float>((vmax - vmin) / dragRange(buttons));
-            entryValue += (valuePerPixel - newPerPixel) * distance;
-            valuePerPixel = newPerPixel;
-            dragButtons = buttons;
+            const float newPerPixel = static_cast<float>((vmax_ - vmin_) / dragRange(buttons));
+            entryValue_ += (valuePerPixel_ - newPerPixel) * distance;
+            valuePerPixel_ = newPerPixel;
+            dragButtons_ = buttons;
         }
-        setValue(entryValue + distance * valuePerPixel);
+        setValue(entryValue_ + distance * valuePerPixel_);
     }
-    else if (dragMode == kRelativCircularMode)
+    else if (dragMode_ == kRelativCircularMode)
     {
         const float now = valueFromPoint(where);
-        float step = now - lastAngleValue;
-        if (buttons & kShift) step /= zoomFactor;
-        lastAngleValue = now;
+        float step = now - lastAngleValue_;
+        if (buttons & kShift) step /= zoomFactor_;
+        lastAngleValue_ = now;
         setValue(getValue() + step);
     }
     else
@@ -134,8 +135,8 @@ CMouseEventResult CKnob::onMouseMoved(CPoint& where, const CButtonState& buttons
 
 bool CKnob::onWheel(const CPoint&, float distance, const CButtonState& buttons)
 {
-    float step = distance * wheelInc;
-    if (buttons & kShift) step /= zoomFactor;
+    float step = distance * wheelInc_;
+    if (buttons & kShift) step /= zoomFactor_;
     applyWheelStep(step);
     return true;
 }
@@ -148,16 +149,16 @@ int32_t CKnob::onKeyDown(VstKeyCode& keyCode)
     {
     case VKEY_UP:
     case VKEY_RIGHT:
-        step = wheelInc;
+        step = wheelInc_;
         break;
     case VKEY_DOWN:
     case VKEY_LEFT:
-        step = -wheelInc;
+        step = -wheelInc_;
         break;
     default:
         return -1;
     }
-    if (keyCode.modifier & MODIFIER_SHIFT) step /= zoomFactor;
+    if (keyCode.modifier & MODIFIER_SHIFT) step /= zoomFactor_;
     applyWheelStep(step);
     return 1;
 }

@@ -30,31 +30,31 @@ class CKnob : public CControl
     bool onWheel(const CPoint& where, float distance, const CButtonState& buttons) override;
     int32_t onKeyDown(VstKeyCode& keyCode) override;
 
-    void setZoomFactor(float factor) { zoomFactor = factor; }
-    float getZoomFactor() const { return zoomFactor; }
+    void setZoomFactor(float factor) { zoomFactor_ = factor; }
+    float getZoomFactor() const { return zoomFactor_; }
     // Pointer travel in radians, screen orientation (clockwise grows).
-    void setStartAngle(float radians) { startAngle = radians; }
-    void setRangeAngle(float radians) { rangeAngle = radians; }
+    void setStartAngle(float radians) { startAngle_ = radians; }
+    void setRangeAngle(float radians) { rangeAngle_ = radians; }
     // Pixels of linear drag for the whole range, before zoomFactor.
-    void setLinearRange(CCoord pixels) { linearRange = pixels; }
+    void setLinearRange(CCoord pixels) { linearRange_ = pixels; }
     float valueFromPoint(const CPoint& where) const;
 
     bool isTypeOf(const char* className) const override;
 
   protected:
-    CBitmap* handle;
-    float zoomFactor = 10.0f;
-    float startAngle;
-    float rangeAngle;
-    CCoord linearRange = 200;
+    CBitmap* handle_;
+    float zoomFactor_ = 10.0f;
+    float startAngle_;
+    float rangeAngle_;
+    CCoord linearRange_ = 200;
 
   private:
     CCoord dragRange(const CButtonState& buttons) const;
 
-    int32_t dragMode = kCircularMode;
-    CPoint firstPoint;
-    float entryValue = 0;
-    float valuePerPixel = 0;
-    CButtonState dragButtons;
-    float lastAngleValue = 0;
+    int32_t dragMode_ = kCircularMode;
+    CPoint firstPoint_;
+    float entryValue_ = 0;
+    float valuePerPixel_ = 0;
+    CButtonState dragButtons_;
+    float lastAngleValue_ = 0;
 };

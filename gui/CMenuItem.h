@@ -8,17 +8,17 @@
 class CMenuItem : public CBaseObject
 {
   public:
-    explicit CMenuItem(const char* itemTitle) : title(itemTitle ? itemTitle : "") {}
+    explicit CMenuItem(const char* itemTitle) : title_(itemTitle ? itemTitle : "") {}
 
-    void setTitle(const char* newTitle) { title = newTitle ? newTitle : ""; }
-    const char* getTitle() const { return title.c_str(); }
-    void setChecked(bool state) { checked = state; }
-    bool isChecked() const { return checked; }
-    void setEnabled(bool state) { enabled = state; }
-    bool isEnabled() const { return enabled; }
+    void setTitle(const char* newTitle) { title_ = newTitle ? newTitle : ""; }
+    const char* getTitle() const { return title_.c_str(); }
+    void setChecked(bool state) { checked_ = state; }
+    bool isChecked() const { return checked_; }
+    void setEnabled(bool state) { enabled_ = state; }
+    bool isEnabled() const { return enabled_; }
 
   private:
-    std::string title;
-    bool checked = false;
-    bool enabled = true;
+    std::string title_;
+    bool checked_ = false;
+    bool enabled_ = true;
 };

@@ -5,34 +5,34 @@
 
 #include <cstring>
 
-CMovieBitmap::CMovieBitmap(const CRect& viewSize, CControlListener* controlListener,
-                           int32_t controlTag, int32_t frames, CCoord frameHeight, CBitmap* strip,
+CMovieBitmap::CMovieBitmap(const CRect& size, CControlListener* listener, int32_t tag,
+                           int32_t subPixmaps, CCoord heightOfOneImage, CBitmap* background,
                            const CPoint& offset)
-    : CControl(viewSize, controlListener, controlTag, strip)
+    : CControl(size, listener, tag, background)
 {
-    backOffset = offset;
-    heightOfOneImage = frameHeight;
-    subPixmaps = frames;
+    backOffset_ = offset;
+    heightOfOneImage_ = heightOfOneImage;
+    subPixmaps_ = subPixmaps;
     setMouseEnabled(false);
 }
 
-CMovieBitmap::CMovieBitmap(const CRect& viewSize, CControlListener* controlListener,
-                           int32_t controlTag, CBitmap* strip, const CPoint& offset)
-    : CMovieBitmap(viewSize, controlListener, controlTag,
-                   strip ? stripFrameCount(strip->getHeight(), viewSize.getHeight()) : 0,
-                   viewSize.getHeight(), strip, offset)
+CMovieBitmap::CMovieBitmap(const CRect& size, CControlListener* listener, int32_t tag,
+                           CBitmap* background, const CPoint& offset)
+    : CMovieBitmap(size, listener, tag,
+                   background ? stripFrameCount(background->getHeight(), size.getHeight()) : 0,
+                   size.getHeight(), background, offset)
 {
 }
 
 int CMovieBitmap::frameIndex() const
 {
-    return clampFrameIndex((subPixmaps - 1) * static_cast<double>(getValueNormalized()) + 0.5,
-                           subPixmaps);
+    return clampFrameIndex((subPixmaps_ - 1) * static_cast<double>(getValueNormalized()) + 0.5,
+                           subPixmaps_);
 }
 
 void CMovieBitmap::draw(CDrawContext* context)
 {
-    drawStripFrame(context, background, size, frameIndex(), heightOfOneImage, backOffset);
+    drawStripFrame(context, background_, size_, frameIndex(), heightOfOneImage_, backOffset_);
     setDirty(false);
 }
 

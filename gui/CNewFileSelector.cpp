@@ -13,20 +13,20 @@ CNewFileSelector* CNewFileSelector::create(CFrame* frame, Style style)
 
 void CNewFileSelector::setDefaultExtension(const CFileExtension& extension)
 {
-    extensions.insert(extensions.begin(), extension);
+    extensions_.insert(extensions_.begin(), extension);
 }
 
 const char* CNewFileSelector::getSelectedFile(int32_t index) const
 {
-    return index == 0 && !selected.empty() ? selected.c_str() : nullptr;
+    return index == 0 && !selected_.empty() ? selected_.c_str() : nullptr;
 }
 
 void CNewFileSelector::finishAsync()
 {
-    waiting = false;
-    if (frame) frame->unregisterIdleClient(this);
-    Callback callback = std::move(pending);
-    pending = nullptr;
-    if (callback) callback(this, !selected.empty());
+    waiting_ = false;
+    if (frame_) frame_->unregisterIdleClient(this);
+    Callback callback = std::move(pending_);
+    pending_ = nullptr;
+    if (callback) callback(this, !selected_.empty());
     forget();
 }

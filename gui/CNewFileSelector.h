@@ -33,11 +33,11 @@ class CNewFileSelector : public CBaseObject, public IIdleClient
     static CNewFileSelector* create(CFrame* frame = nullptr, Style style = kSelectFile);
     ~CNewFileSelector() override;
 
-    void setTitle(const char* text) { title = text ? text : ""; }
-    void setInitialDirectory(const char* path) { initialDirectory = path ? path : ""; }
-    void setDefaultSaveName(const char* name) { defaultSaveName = name ? name : ""; }
+    void setTitle(const char* text) { title_ = text ? text : ""; }
+    void setInitialDirectory(const char* path) { initialDirectory_ = path ? path : ""; }
+    void setDefaultSaveName(const char* name) { defaultSaveName_ = name ? name : ""; }
     void setDefaultExtension(const CFileExtension& extension);
-    void addFileExtension(const CFileExtension& extension) { extensions.push_back(extension); }
+    void addFileExtension(const CFileExtension& extension) { extensions_.push_back(extension); }
 
     // Returns when the dialog has ended; meanwhile the frame keeps serving
     // its window on this thread, ignoring input to it. True when a path was
@@ -49,12 +49,12 @@ class CNewFileSelector : public CBaseObject, public IIdleClient
     // alive until then. False when nothing started (also without a frame,
     // which is what serves the wait).
     bool run(Callback callback);
-    bool isRunning() const { return child > 0 || dialogShowing; }
+    bool isRunning() const { return child_ > 0 || dialogShowing_; }
     // Ends a dialog started by run without calling back (its owner goes
     // away); nothing when none is waiting. The caller holds a reference.
     void cancel();
 
-    int32_t getNumSelectedFiles() const { return selected.empty() ? 0 : 1; }
+    int32_t getNumSelectedFiles() const { return selected_.empty() ? 0 : 1; }
     const char* getSelectedFile(int32_t index) const;
 
     // The program and arguments that show the dialog (Linux; empty on
@@ -63,7 +63,7 @@ class CNewFileSelector : public CBaseObject, public IIdleClient
     // Overrides the dialog program (a path or a name found in PATH); its
     // name decides the argument syntax ("kdialog" or else zenity's). Not
     // used on Windows.
-    void setDialogProgram(const std::string& program) { dialogProgram = program; }
+    void setDialogProgram(const std::string& program) { dialogProgram_ = program; }
 
     void onIdle() override;
     void onFrameClosing() override;
@@ -76,18 +76,18 @@ class CNewFileSelector : public CBaseObject, public IIdleClient
     void stop();
     void finishAsync();
 
-    CFrame* frame;
-    Style style;
-    std::string title;
-    std::string initialDirectory;
-    std::string defaultSaveName;
-    std::vector<CFileExtension> extensions;
-    std::string dialogProgram;
-    std::string selected;
-    std::string output;
-    pid_t child = 0;
-    int outputFd = -1;
-    Callback pending;
-    bool waiting = false;       // run's wait: registered with the frame, self-held
-    bool dialogShowing = false; // Windows: the modal dialog is up
+    CFrame* frame_;
+    Style style_;
+    std::string title_;
+    std::string initialDirectory_;
+    std::string defaultSaveName_;
+    std::vector<CFileExtension> extensions_;
+    std::string dialogProgram_;
+    std::string selected_;
+    std::string output_;
+    pid_t child_ = 0;
+    int outputFd_ = -1;
+    Callback pending_;
+    bool waiting_ = false;       // run's wait: registered with the frame, self-held
+    bool dialogShowing_ = false; // Windows: the modal dialog is up
 };

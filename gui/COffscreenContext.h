@@ -14,8 +14,8 @@ class COffscreenContext : public CDrawContext, public NativeImageHolder
                       const CColor& background = kTransparentCColor);
     ~COffscreenContext() override;
 
-    CCoord getWidth() const { return width; }
-    CCoord getHeight() const { return height; }
+    CCoord getWidth() const { return width_; }
+    CCoord getHeight() const { return height_; }
 
     // Brackets a batch of drawing; endDraw makes the pixels readable.
     void beginDraw() {}
@@ -42,6 +42,6 @@ class COffscreenContext : public CDrawContext, public NativeImageHolder
     // pick this one.
     COffscreenContext(NativeImage* image, const CColor& background, CCoord width, CCoord height);
 
-    CCoord width;
-    CCoord height;
+    CCoord width_;
+    CCoord height_;
 };

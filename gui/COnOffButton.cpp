@@ -6,22 +6,22 @@
 #include <cmath>
 #include <cstring>
 
-COnOffButton::COnOffButton(const CRect& viewSize, CControlListener* controlListener,
-                           int32_t controlTag, CBitmap* strip, int32_t buttonStyle)
-    : CControl(viewSize, controlListener, controlTag, strip), style(buttonStyle)
+COnOffButton::COnOffButton(const CRect& size, CControlListener* listener, int32_t tag,
+                           CBitmap* background, int32_t style)
+    : CControl(size, listener, tag, background), style_(style)
 {
 }
 
 int COnOffButton::frameIndex() const
 {
-    return getValue() == vmax ? 1 : 0;
+    return getValue() == vmax_ ? 1 : 0;
 }
 
 void COnOffButton::drawFrame(CDrawContext* context, int frame)
 {
-    if (!background) return;
-    const CCoord half = std::floor(background->getHeight() / 2);
-    drawStripFrame(context, background, size, clampFrameIndex(frame, 2), half, backOffset);
+    if (!background_) return;
+    const CCoord half = std::floor(background_->getHeight() / 2);
+    drawStripFrame(context, background_, size_, clampFrameIndex(frame, 2), half, backOffset_);
 }
 
 void COnOffButton::draw(CDrawContext* context)
@@ -32,7 +32,7 @@ void COnOffButton::draw(CDrawContext* context)
 
 void COnOffButton::toggle()
 {
-    setValue(getValue() == vmax ? vmin : vmax);
+    setValue(getValue() == vmax_ ? vmin_ : vmax_);
     invalid();
     beginEdit();
     valueChanged();

@@ -14,7 +14,7 @@ class COnOffButton : public CControl
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
     int32_t onKeyDown(VstKeyCode& keyCode) override;
 
-    int32_t getStyle() const { return style; }
+    int32_t getStyle() const { return style_; }
     // 0 off, 1 on.
     int frameIndex() const;
 
@@ -24,5 +24,5 @@ class COnOffButton : public CControl
     void drawFrame(CDrawContext* context, int frame);
     void toggle();
 
-    int32_t style;
+    int32_t style_;
 };

@@ -21,67 +21,66 @@ constexpr CColor kPopupText{24, 24, 24, 255};
 constexpr CColor kPopupLine{96, 96, 96, 255};
 } // namespace
 
-COptionMenu::COptionMenu(const CRect& viewSize, CControlListener* controlListener,
-                         int32_t controlTag, CBitmap* backgroundBitmap, CBitmap* clickBitmap,
-                         int32_t menuStyle)
-    : CParamDisplay(viewSize, backgroundBitmap, menuStyle), bgWhenClick(clickBitmap)
+COptionMenu::COptionMenu(const CRect& size, CControlListener* listener, int32_t tag,
+                         CBitmap* background, CBitmap* bgWhenClick, int32_t style)
+    : CParamDisplay(size, background, style), bgWhenClick_(bgWhenClick)
 {
-    listener = controlListener;
-    tag = controlTag;
+    listener_ = listener;
+    tag_ = tag;
     setMouseEnabled(true);
-    if (bgWhenClick) bgWhenClick->remember();
+    if (bgWhenClick_) bgWhenClick_->remember();
     setValue(-1.0f);
-    vmin = -1.0f;
-    vmax = 0.0f;
+    vmin_ = -1.0f;
+    vmax_ = 0.0f;
 }
 
 COptionMenu::~COptionMenu()
 {
     removeAllEntry();
-    if (bgWhenClick) bgWhenClick->forget();
+    if (bgWhenClick_) bgWhenClick_->forget();
 }
 
 CMenuItem* COptionMenu::addEntry(const char* title, int32_t index)
 {
     auto* item = new CMenuItem(title);
     if (index < 0 || index == getNbEntries())
-        entries.push_back(item);
+        entries_.push_back(item);
     else if (index < getNbEntries())
     {
-        entries[static_cast<size_t>(index)]->forget();
-        entries[static_cast<size_t>(index)] = item;
+        entries_[static_cast<size_t>(index)]->forget();
+        entries_[static_cast<size_t>(index)] = item;
     }
     else
     {
         while (getNbEntries() < index)
-            entries.push_back(new CMenuItem(""));
-        entries.push_back(item);
+            entries_.push_back(new CMenuItem(""));
+        entries_.push_back(item);
     }
-    vmax = static_cast<float>(std::max(0, getNbEntries() - 1));
+    vmax_ = static_cast<float>(std::max(0, getNbEntries() - 1));
     setDirty(true);
     return item;
 }
 
 CMenuItem* COptionMenu::getEntry(int32_t index) const
 {
-    return index >= 0 && index < getNbEntries() ? entries[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && index < getNbEntries() ? entries_[static_cast<size_t>(index)] : nullptr;
 }
 
 void COptionMenu::removeAllEntry()
 {
-    for (CMenuItem* item : entries)
+    for (CMenuItem* item : entries_)
         item->forget();
-    entries.clear();
-    current = -1;
-    vmax = 0.0f;
+    entries_.clear();
+    current_ = -1;
+    vmax_ = 0.0f;
 }
 
 bool COptionMenu::setCurrent(int32_t index)
 {
     if (index < 0 || index >= getNbEntries()) return false;
-    current = index;
+    current_ = index;
     for (int32_t i = 0; i < getNbEntries(); ++i)
-        entries[static_cast<size_t>(i)]->setChecked(i == index);
+        entries_[static_cast<size_t>(i)]->setChecked(i == index);
     setValue(static_cast<float>(index));
     setDirty(true);
     return true;
@@ -89,7 +88,7 @@ bool COptionMenu::setCurrent(int32_t index)
 
 void COptionMenu::draw(CDrawContext* context)
 {
-    if (!(style & kNoDrawStyle))
+    if (!(style_ & kNoDrawStyle))
     {
         drawBackground(context);
         if (const CMenuItem* item = getCurrent()) drawText(context, item->getTitle());
@@ -99,18 +98,18 @@ void COptionMenu::draw(CDrawContext* context)
 
 CMouseEventResult COptionMenu::onMouseDown(CPoint&, const CButtonState& buttons)
 {
-    if (!(buttons & (kLButton | kRButton)) || popupOpen) return kMouseEventNotHandled;
-    popupOpen = true;
+    if (!(buttons & (kLButton | kRButton)) || popupOpen_) return kMouseEventNotHandled;
+    popupOpen_ = true;
     CFrame* frame = getFrame();
     IPlatformFrame* platform = frame ? frame->getPlatformFrame() : nullptr;
-    if (platform && !platform->showPopup(this, size)) popupOpen = false;
+    if (platform && !platform->showPopup(this, size_)) popupOpen_ = false;
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }
 
 int32_t COptionMenu::rows() const
 {
     const int32_t n = getNbEntries();
-    return itemsPerColumn > 0 ? std::min(itemsPerColumn, std::max(n, 1)) : std::max(n, 1);
+    return itemsPerColumn_ > 0 ? std::min(itemsPerColumn_, std::max(n, 1)) : std::max(n, 1);
 }
 
 int32_t COptionMenu::columns() const
@@ -125,7 +124,7 @@ CCoord COptionMenu::columnWidth() const
     COffscreenContext measure(nullptr, 1, 1);
     measure.setFont(kNormalFontSmall);
     CCoord widest = 0;
-    for (const CMenuItem* item : entries)
+    for (const CMenuItem* item : entries_)
         widest = std::max(widest, measure.getStringWidth(item->getTitle()));
     return std::ceil(kCheckSpace + widest + kRightMargin);
 }
@@ -158,7 +157,7 @@ void COptionMenu::drawPopup(CDrawContext* context, int32_t hoverIndex) const
         const CCoord left = 1 + (i / rows()) * width;
         const CCoord top = 1 + (i % rows()) * kRowHeight;
         const CRect cell(left, top, left + width, top + kRowHeight);
-        const CMenuItem* item = entries[static_cast<size_t>(i)];
+        const CMenuItem* item = entries_[static_cast<size_t>(i)];
         context->setFontColor(kPopupText);
         if (i == hoverIndex)
         {
@@ -166,7 +165,7 @@ void COptionMenu::drawPopup(CDrawContext* context, int32_t hoverIndex) const
             context->fillRect(cell);
             context->setFontColor(kWhiteCColor);
         }
-        if ((style & kCheckStyle) && item->isChecked())
+        if ((style_ & kCheckStyle) && item->isChecked())
         {
             context->setFrameColor(context->getFontColor());
             context->setLineWidth(1.5);
@@ -182,7 +181,7 @@ void COptionMenu::drawPopup(CDrawContext* context, int32_t hoverIndex) const
 
 void COptionMenu::popupClosed(int32_t index)
 {
-    popupOpen = false;
+    popupOpen_ = false;
     if (index < 0 || index >= getNbEntries()) return;
     SharedPointer<COptionMenu> hold(this);
     beginEdit();

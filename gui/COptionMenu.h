@@ -21,13 +21,13 @@ class COptionMenu : public CParamDisplay
     // filled with empty entries). Answers the entry.
     CMenuItem* addEntry(const char* title, int32_t index = -1);
     CMenuItem* getEntry(int32_t index) const;
-    int32_t getNbEntries() const { return static_cast<int32_t>(entries.size()); }
+    int32_t getNbEntries() const { return static_cast<int32_t>(entries_.size()); }
     void removeAllEntry();
     bool setCurrent(int32_t index);
-    int32_t getCurrentIndex() const { return current; }
-    CMenuItem* getCurrent() const { return getEntry(current); }
-    void setNbItemsPerColumn(int32_t count) { itemsPerColumn = count; }
-    int32_t getNbItemsPerColumn() const { return itemsPerColumn; }
+    int32_t getCurrentIndex() const { return current_; }
+    CMenuItem* getCurrent() const { return getEntry(current_); }
+    void setNbItemsPerColumn(int32_t count) { itemsPerColumn_ = count; }
+    int32_t getNbItemsPerColumn() const { return itemsPerColumn_; }
 
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
@@ -39,7 +39,7 @@ class COptionMenu : public CParamDisplay
     int32_t popupIndexAt(const CPoint& where) const;
     // The pop-up ended: index of the chosen entry, or -1 when dismissed.
     void popupClosed(int32_t index);
-    bool isPopupOpen() const { return popupOpen; }
+    bool isPopupOpen() const { return popupOpen_; }
 
     bool isTypeOf(const char* className) const override;
 
@@ -48,9 +48,9 @@ class COptionMenu : public CParamDisplay
     int32_t rows() const;
     CCoord columnWidth() const;
 
-    std::vector<CMenuItem*> entries;
-    CBitmap* bgWhenClick;
-    int32_t current = -1;
-    int32_t itemsPerColumn = 0;
-    bool popupOpen = false;
+    std::vector<CMenuItem*> entries_;
+    CBitmap* bgWhenClick_;
+    int32_t current_ = -1;
+    int32_t itemsPerColumn_ = 0;
+    bool popupOpen_ = false;
 };

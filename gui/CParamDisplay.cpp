@@ -6,50 +6,50 @@
 #include <cstdio>
 #include <cstring>
 
-CParamDisplay::CParamDisplay(const CRect& viewSize, CBitmap* backgroundBitmap, int32_t displayStyle)
-    : CControl(viewSize, nullptr, 0, backgroundBitmap), font(kSystemFont), style(displayStyle)
+CParamDisplay::CParamDisplay(const CRect& size, CBitmap* background, int32_t style)
+    : CControl(size, nullptr, 0, background), font_(kSystemFont), style_(style)
 {
-    font->remember();
+    font_->remember();
     setMouseEnabled(false);
 }
 
 CParamDisplay::CParamDisplay(const CParamDisplay& other)
-    : CControl(other), valueToString(other.valueToString),
-      valueToStringUserData(other.valueToStringUserData), font(other.font),
-      fontColor(other.fontColor), backColor(other.backColor), frameColor(other.frameColor),
-      horiAlign(other.horiAlign), style(other.style), textTransparent(other.textTransparent),
-      antialias(other.antialias)
+    : CControl(other), valueToString_(other.valueToString_),
+      valueToStringUserData_(other.valueToStringUserData_), font_(other.font_),
+      fontColor_(other.fontColor_), backColor_(other.backColor_), frameColor_(other.frameColor_),
+      horiAlign_(other.horiAlign_), style_(other.style_), textTransparent_(other.textTransparent_),
+      antialias_(other.antialias_)
 {
-    font->remember();
+    font_->remember();
 }
 
 CParamDisplay::~CParamDisplay()
 {
-    font->forget();
+    font_->forget();
 }
 
 void CParamDisplay::setValueToStringProc(CParamDisplayValueToStringProc proc, void* userData)
 {
-    valueToString = proc;
-    valueToStringUserData = userData;
+    valueToString_ = proc;
+    valueToStringUserData_ = userData;
     setDirty(true);
 }
 
 void CParamDisplay::setFont(CFontRef newFont)
 {
-    if (!newFont || newFont == font) return;
+    if (!newFont || newFont == font_) return;
     newFont->remember();
-    font->forget();
-    font = newFont;
+    font_->forget();
+    font_ = newFont;
     setDirty(true);
 }
 
 void CParamDisplay::valueToText(char text[256]) const
 {
     text[0] = '\0';
-    if (valueToString)
+    if (valueToString_)
     {
-        valueToString(getValue(), text, valueToStringUserData);
+        valueToString_(getValue(), text, valueToStringUserData_);
         text[255] = '\0'; // a careless callback must not run past the buffer
     }
     else
@@ -58,38 +58,38 @@ void CParamDisplay::valueToText(char text[256]) const
 
 void CParamDisplay::drawBackground(CDrawContext* context)
 {
-    if (background)
-        background->draw(context, size, backOffset);
-    else if (!textTransparent)
+    if (background_)
+        background_->draw(context, size_, backOffset_);
+    else if (!textTransparent_)
     {
-        context->setFillColor(backColor);
-        context->fillRect(size);
+        context->setFillColor(backColor_);
+        context->fillRect(size_);
     }
-    if (!(style & (kNoFrame | k3DIn | k3DOut)) && !background && !textTransparent)
+    if (!(style_ & (kNoFrame | k3DIn | k3DOut)) && !background_ && !textTransparent_)
     {
-        context->setFrameColor(frameColor);
-        context->drawRect(size);
+        context->setFrameColor(frameColor_);
+        context->drawRect(size_);
     }
 }
 
 void CParamDisplay::drawText(CDrawContext* context, const char* text)
 {
-    if ((style & kNoTextStyle) || !text || !*text) return;
-    context->setFont(font);
-    if (style & kShadowText)
+    if ((style_ & kNoTextStyle) || !text || !*text) return;
+    context->setFont(font_);
+    if (style_ & kShadowText)
     {
-        CRect shadow = size;
+        CRect shadow = size_;
         shadow.offset(1, 1);
         context->setFontColor(kBlackCColor);
-        context->drawString(text, shadow, horiAlign, antialias);
+        context->drawString(text, shadow, horiAlign_, antialias_);
     }
-    context->setFontColor(fontColor);
-    context->drawString(text, size, horiAlign, antialias);
+    context->setFontColor(fontColor_);
+    context->drawString(text, size_, horiAlign_, antialias_);
 }
 
 void CParamDisplay::draw(CDrawContext* context)
 {
-    if (!(style & kNoDrawStyle))
+    if (!(style_ & kNoDrawStyle))
     {
         char text[256];
         valueToText(text);

@@ -34,19 +34,19 @@ class CParamDisplay : public CControl
 
     void setValueToStringProc(CParamDisplayValueToStringProc proc, void* userData = nullptr);
     void setFont(CFontRef newFont);
-    CFontRef getFont() const { return font; }
-    void setFontColor(const CColor& color) { fontColor = color; }
-    CColor getFontColor() const { return fontColor; }
-    void setBackColor(const CColor& color) { backColor = color; }
-    CColor getBackColor() const { return backColor; }
-    void setFrameColor(const CColor& color) { frameColor = color; }
-    CColor getFrameColor() const { return frameColor; }
-    void setHoriAlign(CHoriTxtAlign align) { horiAlign = align; }
-    CHoriTxtAlign getHoriAlign() const { return horiAlign; }
-    void setStyle(int32_t newStyle) { style = newStyle; }
-    int32_t getStyle() const { return style; }
-    void setTextTransparency(bool transparent) { textTransparent = transparent; }
-    void setAntialias(bool state) { antialias = state; }
+    CFontRef getFont() const { return font_; }
+    void setFontColor(const CColor& color) { fontColor_ = color; }
+    CColor getFontColor() const { return fontColor_; }
+    void setBackColor(const CColor& color) { backColor_ = color; }
+    CColor getBackColor() const { return backColor_; }
+    void setFrameColor(const CColor& color) { frameColor_ = color; }
+    CColor getFrameColor() const { return frameColor_; }
+    void setHoriAlign(CHoriTxtAlign align) { horiAlign_ = align; }
+    CHoriTxtAlign getHoriAlign() const { return horiAlign_; }
+    void setStyle(int32_t newStyle) { style_ = newStyle; }
+    int32_t getStyle() const { return style_; }
+    void setTextTransparency(bool transparent) { textTransparent_ = transparent; }
+    void setAntialias(bool state) { antialias_ = state; }
 
     bool isTypeOf(const char* className) const override;
 
@@ -54,14 +54,14 @@ class CParamDisplay : public CControl
     void drawBackground(CDrawContext* context);
     void drawText(CDrawContext* context, const char* text);
 
-    CParamDisplayValueToStringProc valueToString = nullptr;
-    void* valueToStringUserData = nullptr;
-    CFontRef font;
-    CColor fontColor = kWhiteCColor;
-    CColor backColor = kBlackCColor;
-    CColor frameColor = kBlackCColor;
-    CHoriTxtAlign horiAlign = kCenterText;
-    int32_t style;
-    bool textTransparent = false;
-    bool antialias = true;
+    CParamDisplayValueToStringProc valueToString_ = nullptr;
+    void* valueToStringUserData_ = nullptr;
+    CFontRef font_;
+    CColor fontColor_ = kWhiteCColor;
+    CColor backColor_ = kBlackCColor;
+    CColor frameColor_ = kBlackCColor;
+    CHoriTxtAlign horiAlign_ = kCenterText;
+    int32_t style_;
+    bool textTransparent_ = false;
+    bool antialias_ = true;
 };

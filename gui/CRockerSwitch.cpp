@@ -5,38 +5,38 @@
 
 #include <cstring>
 
-CRockerSwitch::CRockerSwitch(const CRect& viewSize, CControlListener* controlListener,
-                             int32_t controlTag, CCoord frameHeight, CBitmap* strip,
-                             const CPoint& offset, int32_t switchStyle)
-    : CControl(viewSize, controlListener, controlTag, strip), style(switchStyle)
+CRockerSwitch::CRockerSwitch(const CRect& size, CControlListener* listener, int32_t tag,
+                             CCoord heightOfOneImage, CBitmap* background, const CPoint& offset,
+                             int32_t style)
+    : CControl(size, listener, tag, background), style_(style)
 {
-    backOffset = offset;
-    heightOfOneImage = frameHeight;
-    subPixmaps = strip ? stripFrameCount(strip->getHeight(), frameHeight) : 0;
-    vmin = -1.0f;
-    vmax = 1.0f;
-    defaultValue = 0.0f;
+    backOffset_ = offset;
+    heightOfOneImage_ = heightOfOneImage;
+    subPixmaps_ = background ? stripFrameCount(background->getHeight(), heightOfOneImage) : 0;
+    vmin_ = -1.0f;
+    vmax_ = 1.0f;
+    defaultValue_ = 0.0f;
     setValue(0.0f);
 }
 
 void CRockerSwitch::drawFrame(CDrawContext* context, int frame)
 {
-    drawStripFrame(context, background, size, clampFrameIndex(frame, subPixmaps), heightOfOneImage,
-                   backOffset);
+    drawStripFrame(context, background_, size_, clampFrameIndex(frame, subPixmaps_),
+                   heightOfOneImage_, backOffset_);
 }
 
 void CRockerSwitch::draw(CDrawContext* context)
 {
     const float v = getValue();
-    drawFrame(context, v == vmin ? 0 : (v == vmax ? 2 : 1));
+    drawFrame(context, v == vmin_ ? 0 : (v == vmax_ ? 2 : 1));
     setDirty(false);
 }
 
 float CRockerSwitch::sideAt(const CPoint& where) const
 {
-    if (!size.pointInside(where)) return 0.0f;
-    if (style & kVertical) return where.y < size.top + size.getHeight() / 2 ? vmin : vmax;
-    return where.x < size.left + size.getWidth() / 2 ? vmin : vmax;
+    if (!size_.pointInside(where)) return 0.0f;
+    if (style_ & kVertical) return where.y < size_.top + size_.getHeight() / 2 ? vmin_ : vmax_;
+    return where.x < size_.left + size_.getWidth() / 2 ? vmin_ : vmax_;
 }
 
 void CRockerSwitch::applyValue(float newValue)
@@ -73,7 +73,7 @@ bool CRockerSwitch::onWheel(const CPoint&, float distance, const CButtonState&)
 {
     if (distance == 0.0f) return false;
     beginEdit();
-    applyValue(distance > 0 ? vmax : vmin);
+    applyValue(distance > 0 ? vmax_ : vmin_);
     applyValue(0.0f);
     endEdit();
     return true;
@@ -82,12 +82,12 @@ bool CRockerSwitch::onWheel(const CPoint&, float distance, const CButtonState&)
 int32_t CRockerSwitch::onKeyDown(VstKeyCode& keyCode)
 {
     if (keyCode.modifier != 0) return -1;
-    const bool vertical = (style & kVertical) != 0;
+    const bool vertical = (style_ & kVertical) != 0;
     float side = 0.0f;
     if (keyCode.virt == (vertical ? VKEY_UP : VKEY_LEFT))
-        side = vmin;
+        side = vmin_;
     else if (keyCode.virt == (vertical ? VKEY_DOWN : VKEY_RIGHT))
-        side = vmax;
+        side = vmax_;
     else
         return -1;
     if (getValue() == 0.0f) beginEdit();

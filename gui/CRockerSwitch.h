@@ -27,7 +27,7 @@ class CRockerSwitch : public CControl, public IMultiBitmapControl
     int32_t onKeyDown(VstKeyCode& keyCode) override;
     int32_t onKeyUp(VstKeyCode& keyCode) override;
 
-    int32_t getStyle() const { return style; }
+    int32_t getStyle() const { return style_; }
     bool isTypeOf(const char* className) const override;
 
   protected:
@@ -36,5 +36,5 @@ class CRockerSwitch : public CControl, public IMultiBitmapControl
     float sideAt(const CPoint& where) const;
     void applyValue(float newValue);
 
-    int32_t style;
+    int32_t style_;
 };

@@ -11,38 +11,36 @@ namespace
 class SplashPicture : public CView
 {
   public:
-    SplashPicture(const CRect& area, CSplashScreen* owner) : CView(area), zone(owner)
+    SplashPicture(const CRect& area, CSplashScreen* owner) : CView(area), zone_(owner)
     {
-        zone->remember();
+        zone_->remember();
         setBackground(owner->getBackground());
     }
-    ~SplashPicture() override { zone->forget(); }
+    ~SplashPicture() override { zone_->forget(); }
     SplashPicture(const SplashPicture&) = delete;
     SplashPicture& operator=(const SplashPicture&) = delete;
 
     void draw(CDrawContext* context) override
     {
-        if (background) background->draw(context, size, zone->getDisplayOffset());
+        if (background_) background_->draw(context, size_, zone_->getDisplayOffset());
     }
 
     CMouseEventResult onMouseDown(CPoint&, const CButtonState& buttons) override
     {
         if (!(buttons & kLButton)) return kMouseEventNotHandled;
-        SharedPointer<CSplashScreen> hold(zone);
+        SharedPointer<CSplashScreen> hold(zone_);
         hold->unSplash();
         return kMouseEventHandled;
     }
 
   private:
-    CSplashScreen* zone;
+    CSplashScreen* zone_;
 };
 } // namespace
 
-CSplashScreen::CSplashScreen(const CRect& viewSize, CControlListener* controlListener,
-                             int32_t controlTag, CBitmap* backgroundBitmap,
-                             const CRect& displayRect, const CPoint& offset)
-    : CControl(viewSize, controlListener, controlTag, backgroundBitmap), toDisplay(displayRect),
-      displayOffset(offset)
+CSplashScreen::CSplashScreen(const CRect& size, CControlListener* listener, int32_t tag,
+                             CBitmap* background, const CRect& toDisplay, const CPoint& offset)
+    : CControl(size, listener, tag, background), toDisplay_(toDisplay), displayOffset_(offset)
 {
 }
 
@@ -58,8 +56,8 @@ CMouseEventResult CSplashScreen::onMouseDown(CPoint&, const CButtonState& button
     if (getValue() == 0.0f && frame)
     {
         setValue(1.0f);
-        splashView = new SplashPicture(toDisplay, this);
-        frame->setModalView(splashView);
+        splashView_ = new SplashPicture(toDisplay_, this);
+        frame->setModalView(splashView_);
     }
     else
         unSplash();
@@ -71,8 +69,8 @@ void CSplashScreen::unSplash()
 {
     setValue(0.0f);
     CFrame* frame = getFrame();
-    if (frame && splashView && frame->getModalView() == splashView) frame->setModalView(nullptr);
-    splashView = nullptr;
+    if (frame && splashView_ && frame->getModalView() == splashView_) frame->setModalView(nullptr);
+    splashView_ = nullptr;
     invalid();
 }
 

@@ -18,14 +18,14 @@ class CSplashScreen : public CControl
     // is still the frame's) is cleared.
     virtual void unSplash();
 
-    const CRect& getDisplayRect() const { return toDisplay; }
-    const CPoint& getDisplayOffset() const { return displayOffset; }
+    const CRect& getDisplayRect() const { return toDisplay_; }
+    const CPoint& getDisplayOffset() const { return displayOffset_; }
 
     bool isTypeOf(const char* className) const override;
 
   protected:
-    CRect toDisplay;
-    CPoint displayOffset;
+    CRect toDisplay_;
+    CPoint displayOffset_;
     // The modal view opened by this zone; the frame owns it.
-    CView* splashView = nullptr;
+    CView* splashView_ = nullptr;
 };

@@ -6,65 +6,65 @@
 #include <cmath>
 #include <cstring>
 
-CTextEdit::CTextEdit(const CRect& viewSize, CControlListener* controlListener, int32_t controlTag,
-                     const char* initialText, CBitmap* backgroundBitmap, int32_t editStyle)
-    : CParamDisplay(viewSize, backgroundBitmap, editStyle)
+CTextEdit::CTextEdit(const CRect& size, CControlListener* listener, int32_t tag, const char* text,
+                     CBitmap* background, int32_t style)
+    : CParamDisplay(size, background, style)
 {
-    listener = controlListener;
-    tag = controlTag;
+    listener_ = listener;
+    tag_ = tag;
     setMouseEnabled(true);
     setWantsFocus(true);
-    setText(initialText);
+    setText(text);
 }
 
 void CTextEdit::setText(const char* newText)
 {
     std::string next = newText ? newText : "";
     if (next.size() > kMaxTextLength) next.resize(kMaxTextLength);
-    if (next == text) return;
-    text = std::move(next);
+    if (next == text_) return;
+    text_ = std::move(next);
     setDirty(true);
 }
 
 void CTextEdit::valueToText(char out[256]) const
 {
-    const std::string& shown = editing ? editText : text;
+    const std::string& shown = editing_ ? editText_ : text_;
     std::strncpy(out, shown.c_str(), 255);
     out[255] = '\0';
 }
 
 void CTextEdit::draw(CDrawContext* context)
 {
-    if (!(style & kNoDrawStyle))
+    if (!(style_ & kNoDrawStyle))
     {
         char shown[256];
         valueToText(shown);
-        if (editing)
+        if (editing_)
         {
             // While typing the field looks like an input box.
-            context->setFillColor(backColor);
-            context->setFrameColor(frameColor);
-            context->drawRect(size, kDrawFilledAndStroked);
+            context->setFillColor(backColor_);
+            context->setFrameColor(frameColor_);
+            context->drawRect(size_, kDrawFilledAndStroked);
         }
         else
             drawBackground(context);
         drawText(context, shown);
-        if (editing)
+        if (editing_)
         {
             // Caret after the caret'th byte of the text as laid out by drawText.
-            context->setFont(font);
+            context->setFont(font_);
             const CCoord whole = context->getStringWidth(shown);
-            CCoord start = size.left;
-            if (horiAlign == kCenterText)
-                start = size.left + (size.getWidth() - whole) / 2;
-            else if (horiAlign == kRightText)
-                start = size.right - whole;
+            CCoord start = size_.left;
+            if (horiAlign_ == kCenterText)
+                start = size_.left + (size_.getWidth() - whole) / 2;
+            else if (horiAlign_ == kRightText)
+                start = size_.right - whole;
             const CCoord x =
-                std::floor(start + context->getStringWidth(editText.substr(0, caret).c_str())) +
+                std::floor(start + context->getStringWidth(editText_.substr(0, caret_).c_str())) +
                 0.5;
-            context->setFrameColor(fontColor);
+            context->setFrameColor(fontColor_);
             context->setLineWidth(1);
-            context->drawLine(CPoint(x, size.top + 2), CPoint(x, size.bottom - 2));
+            context->drawLine(CPoint(x, size_.top + 2), CPoint(x, size_.bottom - 2));
         }
     }
     setDirty(false);
@@ -82,10 +82,10 @@ CMouseEventResult CTextEdit::onMouseDown(CPoint&, const CButtonState& buttons)
 
 void CTextEdit::takeFocus()
 {
-    if (editing) return;
-    editing = true;
-    editText = text;
-    caret = editText.size();
+    if (editing_) return;
+    editing_ = true;
+    editText_ = text_;
+    caret_ = editText_.size();
     if (CFrame* frame = getFrame())
     {
         if (IPlatformFrame* platform = frame->getPlatformFrame()) platform->takeFocus();
@@ -100,16 +100,16 @@ void CTextEdit::looseFocus()
 
 void CTextEdit::endEditing(bool keep)
 {
-    if (!editing) return;
-    editing = false;
-    if (keep) text = editText;
+    if (!editing_) return;
+    editing_ = false;
+    if (keep) text_ = editText_;
     invalid();
     if (keep) valueChanged();
 }
 
 int32_t CTextEdit::onKeyDown(VstKeyCode& keyCode)
 {
-    if (!editing) return -1;
+    if (!editing_) return -1;
     switch (keyCode.virt)
     {
     case VKEY_RETURN:
@@ -123,29 +123,29 @@ int32_t CTextEdit::onKeyDown(VstKeyCode& keyCode)
         return 1;
     }
     case VKEY_BACK:
-        if (caret > 0) editText.erase(--caret, 1);
+        if (caret_ > 0) editText_.erase(--caret_, 1);
         break;
     case VKEY_DELETE:
-        if (caret < editText.size()) editText.erase(caret, 1);
+        if (caret_ < editText_.size()) editText_.erase(caret_, 1);
         break;
     case VKEY_LEFT:
-        if (caret > 0) --caret;
+        if (caret_ > 0) --caret_;
         break;
     case VKEY_RIGHT:
-        if (caret < editText.size()) ++caret;
+        if (caret_ < editText_.size()) ++caret_;
         break;
     case VKEY_HOME:
-        caret = 0;
+        caret_ = 0;
         break;
     case VKEY_END:
-        caret = editText.size();
+        caret_ = editText_.size();
         break;
     default:
         if (keyCode.virt != 0 || keyCode.character < 32 || keyCode.character > 126 ||
             (keyCode.modifier & (MODIFIER_CONTROL | MODIFIER_COMMAND | MODIFIER_ALTERNATE)))
             return -1;
-        if (editText.size() < kMaxTextLength)
-            editText.insert(caret++, 1, static_cast<char>(keyCode.character));
+        if (editText_.size() < kMaxTextLength)
+            editText_.insert(caret_++, 1, static_cast<char>(keyCode.character));
         break;
     }
     invalid();

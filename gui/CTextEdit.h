@@ -17,8 +17,8 @@ class CTextEdit : public CParamDisplay
 
     // Longer texts are cut to kMaxTextLength bytes.
     virtual void setText(const char* newText);
-    const char* getText() const { return text.c_str(); }
-    bool isEditing() const { return editing; }
+    const char* getText() const { return text_.c_str(); }
+    bool isEditing() const { return editing_; }
 
     void draw(CDrawContext* context) override;
     void valueToText(char out[256]) const override;
@@ -32,8 +32,8 @@ class CTextEdit : public CParamDisplay
   private:
     void endEditing(bool keep);
 
-    std::string text;
-    std::string editText;
-    size_t caret = 0;
-    bool editing = false;
+    std::string text_;
+    std::string editText_;
+    size_t caret_ = 0;
+    bool editing_ = false;
 };

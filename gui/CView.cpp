@@ -5,24 +5,24 @@
 
 #include <cstring>
 
-CView::CView(const CRect& viewSize) : size(viewSize), mouseableArea(viewSize) {}
+CView::CView(const CRect& viewSize) : size_(viewSize), mouseableArea_(viewSize) {}
 
 CView::CView(const CView& other)
-    : CBaseObject(other), size(other.size), mouseableArea(other.mouseableArea),
-      background(other.background), dirty(other.dirty), visible(other.visible),
-      mouseEnabled(other.mouseEnabled), wantsFocusFlag(other.wantsFocusFlag)
+    : CBaseObject(other), size_(other.size_), mouseableArea_(other.mouseableArea_),
+      background_(other.background_), dirty_(other.dirty_), visible_(other.visible_),
+      mouseEnabled_(other.mouseEnabled_), wantsFocusFlag_(other.wantsFocusFlag_)
 {
-    if (background) background->remember();
+    if (background_) background_->remember();
 }
 
 CView::~CView()
 {
-    if (background) background->forget();
+    if (background_) background_->forget();
 }
 
 void CView::draw(CDrawContext* context)
 {
-    if (background) background->draw(context, size);
+    if (background_) background_->draw(context, size_);
 }
 
 void CView::drawRect(CDrawContext* context, const CRect&)
@@ -73,7 +73,7 @@ int32_t CView::onKeyUp(VstKeyCode&)
 
 void CView::invalid()
 {
-    invalidRect(size);
+    invalidRect(size_);
 }
 
 void CView::invalidRect(const CRect& rect)
@@ -84,48 +84,48 @@ void CView::invalidRect(const CRect& rect)
 void CView::setViewSize(const CRect& newSize, bool invalidate)
 {
     if (invalidate) invalid();
-    size = newSize;
+    size_ = newSize;
     if (invalidate) invalid();
 }
 
 bool CView::hitTest(const CPoint& where, const CButtonState&) const
 {
-    return mouseableArea.pointInside(where);
+    return mouseableArea_.pointInside(where);
 }
 
 void CView::setBackground(CBitmap* bitmap)
 {
-    if (bitmap == background) return;
+    if (bitmap == background_) return;
     if (bitmap) bitmap->remember();
-    if (background) background->forget();
-    background = bitmap;
+    if (background_) background_->forget();
+    background_ = bitmap;
     setDirty(true);
 }
 
 void CView::setVisible(bool state)
 {
-    if (visible == state) return;
-    visible = state;
+    if (visible_ == state) return;
+    visible_ = state;
     invalid();
 }
 
 bool CView::attached(CViewContainer* parent)
 {
-    if (parentView) return false;
-    parentView = parent;
+    if (parentView_) return false;
+    parentView_ = parent;
     return true;
 }
 
 bool CView::removed(CViewContainer*)
 {
-    if (!parentView) return false;
-    parentView = nullptr;
+    if (!parentView_) return false;
+    parentView_ = nullptr;
     return true;
 }
 
 CFrame* CView::getFrame() const
 {
-    return parentView ? parentView->getFrame() : nullptr;
+    return parentView_ ? parentView_->getFrame() : nullptr;
 }
 
 bool CView::isTypeOf(const char* className) const

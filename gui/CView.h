@@ -27,7 +27,10 @@ class CView : public CBaseObject
     // Called by the container for an update rectangle that meets the view:
     // draws and marks the view clean.
     virtual void drawRect(CDrawContext* context, const CRect& updateRect);
-    virtual bool checkUpdate(const CRect& updateRect) const { return updateRect.rectOverlap(size); }
+    virtual bool checkUpdate(const CRect& updateRect) const
+    {
+        return updateRect.rectOverlap(size_);
+    }
 
     // Mouse positions are frame coordinates. The frame keeps a reference on
     // the view for the length of each call.
@@ -42,19 +45,19 @@ class CView : public CBaseObject
     virtual int32_t onKeyDown(VstKeyCode& keyCode);
     virtual int32_t onKeyUp(VstKeyCode& keyCode);
 
-    virtual void setDirty(bool state = true) { dirty = state; }
-    virtual bool isDirty() const { return dirty; }
+    virtual void setDirty(bool state = true) { dirty_ = state; }
+    virtual bool isDirty() const { return dirty_; }
     // Asks the frame to redraw the view's rectangle at its next idle.
     void invalid();
     void invalidRect(const CRect& rect);
 
-    const CRect& getViewSize() const { return size; }
-    CRect& getViewSize(CRect& out) const { return out = size; }
+    const CRect& getViewSize() const { return size_; }
+    CRect& getViewSize(CRect& out) const { return out = size_; }
     virtual void setViewSize(const CRect& newSize, bool invalidate = true);
-    const CRect& getMouseableArea() const { return mouseableArea; }
-    void setMouseableArea(const CRect& area) { mouseableArea = area; }
-    CCoord getWidth() const { return size.getWidth(); }
-    CCoord getHeight() const { return size.getHeight(); }
+    const CRect& getMouseableArea() const { return mouseableArea_; }
+    void setMouseableArea(const CRect& area) { mouseableArea_ = area; }
+    CCoord getWidth() const { return size_.getWidth(); }
+    CCoord getHeight() const { return size_.getHeight(); }
     virtual bool hitTest(const CPoint& where, const CButtonState& buttons = CButtonState()) const;
     // Resizes the view to its content (a bitmap's size); false when it has
     // nothing to fit.
@@ -62,14 +65,14 @@ class CView : public CBaseObject
 
     // The background bitmap; the view keeps its own reference.
     virtual void setBackground(CBitmap* bitmap);
-    CBitmap* getBackground() const { return background; }
+    CBitmap* getBackground() const { return background_; }
 
     void setVisible(bool state);
-    bool isVisible() const { return visible; }
-    void setMouseEnabled(bool state) { mouseEnabled = state; }
-    bool getMouseEnabled() const { return mouseEnabled; }
-    void setWantsFocus(bool state) { wantsFocusFlag = state; }
-    bool wantsFocus() const { return wantsFocusFlag; }
+    bool isVisible() const { return visible_; }
+    void setMouseEnabled(bool state) { mouseEnabled_ = state; }
+    bool getMouseEnabled() const { return mouseEnabled_; }
+    void setWantsFocus(bool state) { wantsFocusFlag_ = state; }
+    bool wantsFocus() const { return wantsFocusFlag_; }
     // Keyboard focus arrives / leaves (the frame calls these).
     virtual void takeFocus() {}
     virtual void looseFocus() {}
@@ -77,21 +80,21 @@ class CView : public CBaseObject
     // Attachment: a view added to a container learns its parent and frame.
     virtual bool attached(CViewContainer* parent);
     virtual bool removed(CViewContainer* parent);
-    bool isAttached() const { return parentView != nullptr; }
-    CViewContainer* getParentView() const { return parentView; }
+    bool isAttached() const { return parentView_ != nullptr; }
+    CViewContainer* getParentView() const { return parentView_; }
     virtual CFrame* getFrame() const;
 
     bool isTypeOf(const char* className) const override;
 
   protected:
-    CRect size;
-    CRect mouseableArea;
-    CBitmap* background = nullptr;
-    CViewContainer* parentView = nullptr;
+    CRect size_;
+    CRect mouseableArea_;
+    CBitmap* background_ = nullptr;
+    CViewContainer* parentView_ = nullptr;
 
   private:
-    bool dirty = false;
-    bool visible = true;
-    bool mouseEnabled = true;
-    bool wantsFocusFlag = false;
+    bool dirty_ = false;
+    bool visible_ = true;
+    bool mouseEnabled_ = true;
+    bool wantsFocusFlag_ = false;
 };

@@ -17,7 +17,7 @@ CViewContainer::~CViewContainer()
 bool CViewContainer::addView(CView* view)
 {
     if (!view || view->isAttached()) return false;
-    children.push_back(view);
+    children_.push_back(view);
     view->attached(this);
     view->invalid();
     return true;
@@ -25,10 +25,10 @@ bool CViewContainer::addView(CView* view)
 
 bool CViewContainer::removeView(CView* view, bool withForget)
 {
-    auto it = std::find(children.begin(), children.end(), view);
-    if (it == children.end()) return false;
+    auto it = std::find(children_.begin(), children_.end(), view);
+    if (it == children_.end()) return false;
     view->invalid();
-    children.erase(it);
+    children_.erase(it);
     if (CFrame* frame = getFrame()) frame->onViewRemoved(view);
     view->removed(this);
     if (withForget) view->forget();
@@ -38,29 +38,29 @@ bool CViewContainer::removeView(CView* view, bool withForget)
 bool CViewContainer::removeAll(bool withForget)
 {
     // Newest first, so no view outlives one added before it.
-    while (!children.empty())
-        removeView(children.back(), withForget);
+    while (!children_.empty())
+        removeView(children_.back(), withForget);
     return true;
 }
 
 bool CViewContainer::isChild(const CView* view) const
 {
-    return std::find(children.begin(), children.end(), view) != children.end();
+    return std::find(children_.begin(), children_.end(), view) != children_.end();
 }
 
 CView* CViewContainer::getView(int32_t index) const
 {
-    return index >= 0 && index < getNbViews() ? children[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && index < getNbViews() ? children_[static_cast<size_t>(index)] : nullptr;
 }
 
 void CViewContainer::drawBackgroundRect(CDrawContext* context, const CRect& rect)
 {
-    if (background)
-        background->draw(context, rect, CPoint(rect.left - size.left, rect.top - size.top));
-    else if (backgroundColor.alpha > 0)
+    if (background_)
+        background_->draw(context, rect, CPoint(rect.left - size_.left, rect.top - size_.top));
+    else if (backgroundColor_.alpha > 0)
     {
         const CColor saved = context->getFillColor();
-        context->setFillColor(backgroundColor);
+        context->setFillColor(backgroundColor_);
         context->fillRect(rect);
         context->setFillColor(saved);
     }
@@ -68,7 +68,7 @@ void CViewContainer::drawBackgroundRect(CDrawContext* context, const CRect& rect
 
 void CViewContainer::draw(CDrawContext* context)
 {
-    drawRect(context, size);
+    drawRect(context, size_);
 }
 
 void CViewContainer::drawRect(CDrawContext* context, const CRect& updateRect)
@@ -76,13 +76,13 @@ void CViewContainer::drawRect(CDrawContext* context, const CRect& updateRect)
     if (!context) return;
     const CRect savedClip = context->getClipRect();
     CRect area = updateRect;
-    area.bound(size);
+    area.bound(size_);
     area.bound(savedClip);
     if (!area.isEmpty())
     {
         context->setClipRect(area);
         drawBackgroundRect(context, area);
-        for (CView* child : children)
+        for (CView* child : children_)
         {
             if (!child->isVisible() || !child->checkUpdate(area)) continue;
             CRect childArea = child->getViewSize();
@@ -99,7 +99,7 @@ void CViewContainer::drawRect(CDrawContext* context, const CRect& updateRect)
 
 void CViewContainer::getViewsAt(const CPoint& where, std::vector<CView*>& out) const
 {
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it)
     {
         CView* child = *it;
         if (!child->isVisible() || !child->getMouseEnabled() || !child->hitTest(where)) continue;
@@ -111,7 +111,7 @@ void CViewContainer::getViewsAt(const CPoint& where, std::vector<CView*>& out) c
 
 void CViewContainer::collectDirtyRects(std::vector<CRect>& out) const
 {
-    for (CView* child : children)
+    for (CView* child : children_)
     {
         if (auto* container = dynamic_cast<CViewContainer*>(child))
             container->collectDirtyRects(out);
@@ -123,7 +123,7 @@ void CViewContainer::collectDirtyRects(std::vector<CRect>& out) const
 bool CViewContainer::isDirty() const
 {
     if (CView::isDirty()) return true;
-    return std::any_of(children.begin(), children.end(),
+    return std::any_of(children_.begin(), children_.end(),
                        [](const CView* v) { return v->isVisible() && v->isDirty(); });
 }
 

@@ -22,11 +22,11 @@ class CViewContainer : public CView
     virtual bool removeView(CView* view, bool withForget = true);
     virtual bool removeAll(bool withForget = true);
     bool isChild(const CView* view) const;
-    int32_t getNbViews() const { return static_cast<int32_t>(children.size()); }
+    int32_t getNbViews() const { return static_cast<int32_t>(children_.size()); }
     CView* getView(int32_t index) const;
 
-    void setBackgroundColor(const CColor& color) { backgroundColor = color; }
-    CColor getBackgroundColor() const { return backgroundColor; }
+    void setBackgroundColor(const CColor& color) { backgroundColor_ = color; }
+    CColor getBackgroundColor() const { return backgroundColor_; }
 
     // Background, then every child meeting the update rectangle, clipped to
     // it.
@@ -45,6 +45,6 @@ class CViewContainer : public CView
     // Drawn above the children; the frame puts its modal view here.
     virtual void drawOverlay(CDrawContext*, const CRect&) {}
 
-    std::vector<CView*> children;
-    CColor backgroundColor = kTransparentCColor;
+    std::vector<CView*> children_;
+    CColor backgroundColor_ = kTransparentCColor;
 };

@@ -127,19 +127,19 @@ enum CButton : int32_t
 class CButtonState
 {
   public:
-    constexpr CButtonState(int32_t s = 0) : state(s) {}
-    constexpr int32_t getButtonState() const { return state; }
-    constexpr int32_t getModifierState() const { return state & (kShift | kControl | kAlt); }
-    constexpr bool isLeftButton() const { return (state & kLButton) != 0; }
-    constexpr bool isRightButton() const { return (state & kRButton) != 0; }
-    constexpr bool isDoubleClick() const { return (state & kDoubleClick) != 0; }
-    constexpr operator int32_t() const { return state; }
-    constexpr int32_t operator&(int32_t mask) const { return state & mask; }
-    constexpr bool operator==(const CButtonState& o) const { return state == o.state; }
-    constexpr bool operator==(int32_t s) const { return state == s; }
+    constexpr CButtonState(int32_t s = 0) : state_(s) {}
+    constexpr int32_t getButtonState() const { return state_; }
+    constexpr int32_t getModifierState() const { return state_ & (kShift | kControl | kAlt); }
+    constexpr bool isLeftButton() const { return (state_ & kLButton) != 0; }
+    constexpr bool isRightButton() const { return (state_ & kRButton) != 0; }
+    constexpr bool isDoubleClick() const { return (state_ & kDoubleClick) != 0; }
+    constexpr operator int32_t() const { return state_; }
+    constexpr int32_t operator&(int32_t mask) const { return state_ & mask; }
+    constexpr bool operator==(const CButtonState& o) const { return state_ == o.state_; }
+    constexpr bool operator==(int32_t s) const { return state_ == s; }
 
   private:
-    int32_t state;
+    int32_t state_;
 };
 
 enum CMouseEventResult

@@ -8,15 +8,15 @@ class IMultiBitmapControl
   public:
     virtual ~IMultiBitmapControl() = default;
 
-    virtual void setHeightOfOneImage(const CCoord& height) { heightOfOneImage = height; }
-    CCoord getHeightOfOneImage() const { return heightOfOneImage; }
-    virtual void setNumSubPixmaps(int32_t frames) { subPixmaps = frames; }
-    int32_t getNumSubPixmaps() const { return subPixmaps; }
+    virtual void setHeightOfOneImage(const CCoord& height) { heightOfOneImage_ = height; }
+    CCoord getHeightOfOneImage() const { return heightOfOneImage_; }
+    virtual void setNumSubPixmaps(int32_t frames) { subPixmaps_ = frames; }
+    int32_t getNumSubPixmaps() const { return subPixmaps_; }
     // Frames from the strip's height: height / heightOfOneImage, whole
     // frames only.
     void autoComputeHeightOfOneImage(CCoord stripHeight, int32_t frames);
 
   protected:
-    CCoord heightOfOneImage = 0;
-    int32_t subPixmaps = 0;
+    CCoord heightOfOneImage_ = 0;
+    int32_t subPixmaps_ = 0;
 };

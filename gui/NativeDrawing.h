@@ -21,20 +21,20 @@ class NativeContextHolder
 {
   public:
     // The GDI+ graphics this context draws with.
-    Gdiplus::Graphics* getGraphics() const { return native; }
+    Gdiplus::Graphics* getGraphics() const { return native_; }
 
   protected:
-    NativeContext* native = nullptr;
+    NativeContext* native_ = nullptr;
 };
 
 class NativeImageHolder
 {
   public:
     // The image's pixels (32-bit premultiplied ARGB); null when there is none.
-    Gdiplus::Bitmap* getImage() const { return nativeImage; }
+    Gdiplus::Bitmap* getImage() const { return nativeImage_; }
 
   protected:
-    NativeImage* nativeImage = nullptr;
+    NativeImage* nativeImage_ = nullptr;
 };
 
 #else
@@ -48,20 +48,20 @@ class NativeContextHolder
 {
   public:
     // Controls and tests may draw with cairo directly.
-    cairo_t* getCairo() const { return native; }
+    cairo_t* getCairo() const { return native_; }
 
   protected:
-    NativeContext* native = nullptr;
+    NativeContext* native_ = nullptr;
 };
 
 class NativeImageHolder
 {
   public:
     // The cairo image surface; null when there is none.
-    cairo_surface_t* getSurface() const { return nativeImage; }
+    cairo_surface_t* getSurface() const { return nativeImage_; }
 
   protected:
-    NativeImage* nativeImage = nullptr;
+    NativeImage* nativeImage_ = nullptr;
 };
 
 #endif

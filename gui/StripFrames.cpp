@@ -29,7 +29,7 @@ void IMultiBitmapControl::autoComputeHeightOfOneImage(CCoord stripHeight, int32_
 {
     if (frames > 0)
     {
-        subPixmaps = frames;
-        heightOfOneImage = std::floor(stripHeight / frames);
+        subPixmaps_ = frames;
+        heightOfOneImage_ = std::floor(stripHeight / frames);
     }
 }

@@ -69,17 +69,13 @@ double flipSign(float v) noexcept
 {
     return v <= 0.5f ? 1.0 : -1.0;
 }
-// e^(2.966 v) * 53.33 - 34.94 spans about 20 Hz (v = 0.01) to 1 kHz (v = 1);
-// below v = 0.01 the filter is off.
 double hornHighPassHz(float v) noexcept
 {
-    if (static_cast<double>(v) < 0.01) return 0.0;
-    return std::exp(2.966 * v) * 53.33 - 34.94;
+    return curve::hornHighPassHz(v);
 }
-// The drum low-pass is off at the top of its range.
 double drumLowPassHz(float v) noexcept
 {
-    return v == 1.0f ? 0.0 : curve::frequencyHz(v);
+    return curve::drumLowPassHz(v);
 }
 // 0.0008 .. 0.32: the amount by which the saturating filters bend.
 double filterSaturation(float v) noexcept

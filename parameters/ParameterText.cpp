@@ -113,15 +113,13 @@ void leverText(Text& t, float x) noexcept
 
 void setupText(Text& t, float v) noexcept
 {
-    static constexpr const char* kSetupNames[kSetupPositions] = {
-        "AmpOnly", "FrontSide", "FrontDiagonal", "FrontRear", "OppositeDiagonal", "Mono"};
-    put(t, kSetupNames[curve::steppedPosition(v, kSetupPositions)]);
+    const int position = curve::steppedPosition(v, kSetupPositions);
+    format(t, "%s%s", kSetupWords[position][0], kSetupWords[position][1]);
 }
 
 void typeText(Text& t, int type) noexcept
 {
-    static constexpr const char* kTypeNames[3] = {"Thru", "Tube", "Solid"};
-    put(t, kTypeNames[std::clamp(type, 0, 2)]);
+    put(t, kAmpTypeNames[std::clamp(type, 0, kAmpTypeCount - 1)]);
 }
 
 void midiChannelText(Text& t, int channel) noexcept

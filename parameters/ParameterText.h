@@ -15,6 +15,16 @@ namespace param
 // (listed in docs/parameter-texts.md).
 inline constexpr std::size_t kParameterTextBytes = 24;
 
+// The Setup positions' names, two words each: the editor shows them on two
+// displays, the host text runs them together ("FrontSide").
+inline constexpr const char* kSetupWords[kSetupPositions][2] = {
+    {"Amp", "Only"},   {"Front", "Side"},        {"Front", "Diagonal"},
+    {"Front", "Rear"}, {"Opposite", "Diagonal"}, {"Mono", ""}};
+
+// The amplifier types' names, by position of the Type setting.
+inline constexpr int kAmpTypeCount = 3;
+inline constexpr const char* kAmpTypeNames[kAmpTypeCount] = {"Thru", "Tube", "Solid"};
+
 // getParameterDisplay: empty for indices without a display and outside 0..119.
 void parameterDisplay(const ParameterMapping& mapping, int index, char* text) noexcept;
 

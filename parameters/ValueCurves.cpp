@@ -48,6 +48,17 @@ double timeSec(float v) noexcept
     return single(std::pow(100.0, static_cast<double>(v)) * kBaseSec);
 }
 
+double hornHighPassHz(float v) noexcept
+{
+    if (static_cast<double>(v) < 0.01) return 0.0;
+    return std::exp(2.966 * v) * 53.33 - 34.94;
+}
+
+double drumLowPassHz(float v) noexcept
+{
+    return v == 1.0f ? 0.0 : frequencyHz(v);
+}
+
 double speedRevPerSec(float v) noexcept
 {
     return v * 10.0f;

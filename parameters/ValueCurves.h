@@ -26,6 +26,14 @@ double timeSec(float v) noexcept;
 // 0..10 revolutions per second, product in single precision.
 double speedRevPerSec(float v) noexcept;
 
+// The horn's high-pass: e^(2.966 v) * 53.33 - 34.94 spans about 20 Hz
+// (v = 0.01) to 1 kHz (v = 1); below v = 0.01 it is 0 (the filter is off).
+// Double precision.
+double hornHighPassHz(float v) noexcept;
+
+// The drum's low-pass: frequencyHz, but 0 (off) at v = 1.
+double drumLowPassHz(float v) noexcept;
+
 // 0.35 m..1.65 m, evaluated in double then rounded to float.
 double distanceMetres(float v) noexcept;
 

@@ -190,6 +190,12 @@ void RotaryEffect::storeInAllPresets(int index, float value)
     if (index >= 0 && index < param::kNumHostParams) presetMemory().setValueInAll(index, value);
 }
 
+void RotaryEffect::setEditor(AEffEditor* newEditor)
+{
+    CPresetSystemEffect::setEditor(newEditor);
+    presetEditor = dynamic_cast<CPresetSystemEditor*>(newEditor);
+}
+
 void RotaryEffect::notifyEditor(int index, float value)
 {
     if (CPresetSystemEditor* presetEditor = getPresetEditor())

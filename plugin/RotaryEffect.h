@@ -11,8 +11,11 @@
 #include "plugin/BlockProcessing.h"
 #include "plugin/MidiInput.h"
 #include "presets/CPresetSystemEffect.h"
+#include "resources/ProductVersion.h"
 
 #include <atomic>
+
+class CPresetSystemEditor;
 
 class RotaryEffect : public CPresetSystemEffect,
                      private param::ParameterHost,
@@ -21,7 +24,7 @@ class RotaryEffect : public CPresetSystemEffect,
 {
   public:
     static constexpr VstInt32 kUniqueId = fourCharCode('Z', 't', '7', 'k');
-    static constexpr VstInt32 kVendorVersion = 1030;
+    static constexpr VstInt32 kVendorVersion = product::kVendorVersion;
     static constexpr int kNumPins = 2;
 
     // Control thread (the entry).
@@ -97,6 +100,11 @@ class RotaryEffect : public CPresetSystemEffect,
     // Audio-thread read-back of the Bypass blend (tests).
     double bypassMix() const { return bypass.mix; }
 
+    // Any thread: the editor object with the preset bar, made by the
+    // constructor and kept for the effect's life (null once released).
+    CPresetSystemEditor* getPresetEditor() const { return presetEditor; }
+    void setEditor(AEffEditor* newEditor) override;
+
     // The preset system's loading flag, also as the door asks it (public as
     // in the preset system).
     bool isLoadingPreset() const override;
@@ -135,9 +143,14 @@ class RotaryEffect : public CPresetSystemEffect,
     RotaryEngine engine{&mapping};
     MidiInput midi;
 
-    // Handed to the editor's value-text callbacks: a non-null pointer tells
-    // them the effect is there.
+    // Handed to the editor's value-text callbacks as their user data. Only
+    // its being non-null counts (the texts compute from the value alone):
+    // the callbacks keep the design's signature, and a display shows
+    // nothing until the effect has handed this over. The value is never read.
     double displayUserData = 1.0;
+
+    // The registered editor as the preset bar's, for notifyEditor.
+    CPresetSystemEditor* presetEditor = nullptr;
 
     // Audio thread only.
     BypassBlend bypass;

@@ -1,7 +1,8 @@
 #include "presets/CPresetSystemEffect.h"
 
-#include "presets/CPresetSystemEditor.h"
 #include "presets/HostChunk.h"
+#include "presets/PresetBankHandler.h"
+#include "vst/AEffEditor.h"
 
 #include <cstring>
 #include <new>
@@ -36,7 +37,7 @@ void copyName(char* text, const char* slotName)
 
 CPresetSystemEffect::CPresetSystemEffect(audioMasterCallback audioMaster)
     : AudioEffectX(audioMaster, kNumPrograms, kNumParams),
-      chunkBuffer(new (std::nothrow) std::uint8_t[HostChunk::kMaxSize])
+      chunkBuffer_(new (std::nothrow) std::uint8_t[HostChunk::kMaxSize])
 {
     programsAreChunks(true);
     curProgram = 0;
@@ -52,20 +53,20 @@ CPresetSystemEffect::~CPresetSystemEffect()
 void CPresetSystemEffect::setParameter(VstInt32 index, float value)
 {
     if (isPresetParam(index))
-        memory.setValue(currentPreset.load(std::memory_order_relaxed), index, value);
+        memory_.setValue(currentPreset_.load(std::memory_order_relaxed), index, value);
 }
 
 float CPresetSystemEffect::getParameter(VstInt32 index)
 {
     if (!isPresetParam(index)) return -1.0f;
-    return memory.value(currentPreset.load(std::memory_order_relaxed), index);
+    return memory_.value(currentPreset_.load(std::memory_order_relaxed), index);
 }
 
 void CPresetSystemEffect::setProgramName(char* name)
 {
     if (name == nullptr) return;
-    memory.setName(getCurrentPreset(), name, kPresetNameBytes);
-    if (presetEditor != nullptr)
+    memory_.setName(getCurrentPreset(), name, kPresetNameBytes);
+    if (bankHandler_ != nullptr)
     {
         // The editor shows up to 24 characters even where the slot keeps 23.
         char shown[kPresetNameBytes + 1] = {};
@@ -73,26 +74,26 @@ void CPresetSystemEffect::setProgramName(char* name)
         while (length < kPresetNameBytes && name[length] != '\0')
             ++length;
         std::memcpy(shown, name, length);
-        presetEditor->showPresetName(shown);
+        bankHandler_->showPresetName(shown);
     }
 }
 
 void CPresetSystemEffect::getProgramName(char* name)
 {
-    if (name != nullptr) copyName(name, memory.name(getCurrentPreset()));
+    if (name != nullptr) copyName(name, memory_.name(getCurrentPreset()));
 }
 
 bool CPresetSystemEffect::getProgramNameIndexed(VstInt32, VstInt32 index, char* text)
 {
     if (text == nullptr || !isSlotIndex(index)) return false;
-    copyName(text, memory.name(index));
+    copyName(text, memory_.name(index));
     return true;
 }
 
 VstInt32 CPresetSystemEffect::getChunk(void** data, bool)
 {
-    if (data == nullptr || !chunkBuffer || presetEditor == nullptr) return 0;
-    std::uint8_t* chunk = chunkBuffer.get();
+    if (data == nullptr || !chunkBuffer_ || bankHandler_ == nullptr) return 0;
+    std::uint8_t* chunk = chunkBuffer_.get();
     std::memset(chunk, 0, HostChunk::kMaxSize);
     const std::uint32_t type = HostChunk::kTypeBank;
     const VstInt32 id = getBlockId();
@@ -100,15 +101,15 @@ VstInt32 CPresetSystemEffect::getChunk(void** data, bool)
     std::memcpy(chunk + HostChunk::kIdOffset, &id, sizeof id);
 
     std::uint8_t* block = nullptr;
-    const VstInt32 blockSize = presetEditor->writeBankBlock(&block);
+    const VstInt32 blockSize = bankHandler_->writeBankBlock(&block);
     if (blockSize <= 0 || block == nullptr ||
         static_cast<std::size_t>(blockSize) > HostChunk::kMaxSize - HostChunk::kPrefixSize)
     {
-        CPresetSystemEditor::freeBlock(block);
+        PresetBankHandler::freeBlock(block);
         return 0;
     }
     std::memcpy(chunk + HostChunk::kPrefixSize, block, static_cast<std::size_t>(blockSize));
-    CPresetSystemEditor::freeBlock(block);
+    PresetBankHandler::freeBlock(block);
     *data = chunk;
     return blockSize + static_cast<VstInt32>(HostChunk::kPrefixSize);
 }
@@ -117,7 +118,7 @@ VstInt32 CPresetSystemEffect::setChunk(void* data, VstInt32 byteSize, bool)
 {
     constexpr VstInt32 kRejected = -1;
     if (data == nullptr || byteSize < static_cast<VstInt32>(HostChunk::kPrefixSize) ||
-        presetEditor == nullptr)
+        bankHandler_ == nullptr)
         return kRejected;
     const std::span<const std::uint8_t> chunk(static_cast<const std::uint8_t*>(data),
                                               static_cast<std::size_t>(byteSize));
@@ -134,7 +135,7 @@ VstInt32 CPresetSystemEffect::setChunk(void* data, VstInt32 byteSize, bool)
     if (type == HostChunk::kTypeLegacy)
         loaded = loadLegacyChunk(chunk, swapped);
     else if (type == HostChunk::kTypeBank) // the block's kind byte is not looked at
-        loaded = presetEditor->readBankBlock(chunk.data() + HostChunk::kPrefixSize,
+        loaded = bankHandler_->readBankBlock(chunk.data() + HostChunk::kPrefixSize,
                                              chunk.size() - HostChunk::kPrefixSize, swapped);
     return loaded ? 0 : kRejected;
 }
@@ -142,12 +143,12 @@ VstInt32 CPresetSystemEffect::setChunk(void* data, VstInt32 byteSize, bool)
 bool CPresetSystemEffect::loadLegacyChunk(std::span<const std::uint8_t> chunk, bool swapped)
 {
     PresetBank scratch;
-    memory.snapshot(scratch);
+    memory_.snapshot(scratch);
     int target = 0;
-    if (!HostChunk::readLegacyBank(chunk, swapped, templateSlot, loadableParameters(), scratch,
+    if (!HostChunk::readLegacyBank(chunk, swapped, templateSlot_, loadableParameters(), scratch,
                                    target))
         return false;
-    memory.assign(scratch);
+    memory_.assign(scratch);
     // This path has never told the preset bar of the new names.
     selectPreset(target);
     return true;
@@ -156,32 +157,32 @@ bool CPresetSystemEffect::loadLegacyChunk(std::span<const std::uint8_t> chunk, b
 void CPresetSystemEffect::setEditor(AEffEditor* newEditor)
 {
     AudioEffectX::setEditor(newEditor);
-    presetEditor = dynamic_cast<CPresetSystemEditor*>(newEditor);
+    bankHandler_ = dynamic_cast<PresetBankHandler*>(newEditor);
 }
 
 int CPresetSystemEffect::getCurrentPreset()
 {
-    return currentPreset.load(std::memory_order_relaxed);
+    return currentPreset_.load(std::memory_order_relaxed);
 }
 
 void CPresetSystemEffect::selectPreset(int index)
 {
     if (!isSlotIndex(index)) return;
-    loading.store(true, std::memory_order_relaxed);
+    loading_.store(true, std::memory_order_relaxed);
     curProgram = 0;
-    currentPreset.store(index, std::memory_order_relaxed);
+    currentPreset_.store(index, std::memory_order_relaxed);
     for (VstInt32 k = 0; k < kPresetValueCount; ++k)
-        setParameter(k, memory.value(index, k));
+        setParameter(k, memory_.value(index, k));
     updateDisplay();
     beginEdit(0);
     endEdit(0);
-    loading.store(false, std::memory_order_relaxed);
+    loading_.store(false, std::memory_order_relaxed);
 }
 
 void CPresetSystemEffect::setPresetName(const char* name)
 {
     curProgram = 0;
-    if (name != nullptr) memory.setName(getCurrentPreset(), name, kPresetNameBytes);
+    if (name != nullptr) memory_.setName(getCurrentPreset(), name, kPresetNameBytes);
     updateDisplay();
 }
 
@@ -192,13 +193,13 @@ VstInt32 CPresetSystemEffect::getBlockId()
 
 void CPresetSystemEffect::resetPresetToTemplate(int index)
 {
-    if (isSlotIndex(index)) memory.setSlot(index, templateSlot);
+    if (isSlotIndex(index)) memory_.setSlot(index, templateSlot_);
 }
 
 void CPresetSystemEffect::initPresetSystem()
 {
-    templateSlot = memory.slot(0);
-    if (presetEditor != nullptr) presetEditor->loadStartupState();
+    templateSlot_ = memory_.slot(0);
+    if (bankHandler_ != nullptr) bankHandler_->loadStartupState();
 }
 
 PresetBlock::ParamMask CPresetSystemEffect::savedParameters() const

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-class CPresetSystemEditor;
+class PresetBankHandler;
 
 // The preset system's half of the effect: a bank of 32 presets inside the
 // plug-in, one of them current (the live host parameters mirror it), and the
@@ -16,8 +16,9 @@ class CPresetSystemEditor;
 // single program; the presets are chosen from the editor's preset bar.
 //
 // The block readers and writers live on the editor object (which exists for
-// the effect's whole life, window or not); a derived effect registers a
-// CPresetSystemEditor, without one the chunk calls answer "nothing".
+// the effect's whole life, window or not); a derived effect registers an
+// editor that is a PresetBankHandler, without one the chunk calls answer
+// "nothing".
 class CPresetSystemEffect : public AudioEffectX
 {
   public:
@@ -74,20 +75,20 @@ class CPresetSystemEffect : public AudioEffectX
     virtual void loadFactoryPresets() {}
 
     // Access for the editor's readers and writers and the derived effect.
-    PresetMemory& presetMemory() { return memory; }
-    const PresetSlot& templatePreset() const { return templateSlot; }
-    bool isLoadingPreset() const { return loading.load(std::memory_order_relaxed); }
-    CPresetSystemEditor* getPresetEditor() const { return presetEditor; }
+    PresetMemory& presetMemory() { return memory_; }
+    const PresetSlot& templatePreset() const { return templateSlot_; }
+    bool isLoadingPreset() const { return loading_.load(std::memory_order_relaxed); }
+    PresetBankHandler* bankHandler() const { return bankHandler_; }
     PresetBlock::ParamMask savedParameters() const;
     PresetBlock::ParamMask loadableParameters() const;
 
   private:
     bool loadLegacyChunk(std::span<const std::uint8_t> chunk, bool swapped);
 
-    PresetMemory memory;
-    PresetSlot templateSlot{};
-    std::atomic<int> currentPreset{0}; // read by setParameter on any thread
-    std::atomic<bool> loading{false};
-    std::unique_ptr<std::uint8_t[]> chunkBuffer; // what the last getChunk handed out
-    CPresetSystemEditor* presetEditor = nullptr;
+    PresetMemory memory_;
+    PresetSlot templateSlot_{};
+    std::atomic<int> currentPreset_{0}; // read by setParameter on any thread
+    std::atomic<bool> loading_{false};
+    std::unique_ptr<std::uint8_t[]> chunkBuffer_; // what the last getChunk handed out
+    PresetBankHandler* bankHandler_ = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "presets/PresetDataReader.h"
 
-#include "presets/CPresetSystemEditor.h"
+#include "presets/PresetBankHandler.h"
 #include "presets/PresetBlock.h"
 
 #include <cstring>
@@ -50,7 +50,7 @@ bool isUsableCount(std::int64_t count)
 
 } // namespace
 
-Result PresetDataReader::loadPreset(CPresetSystemEditor& editor, std::int32_t id, Bytes data,
+Result PresetDataReader::loadPreset(PresetBankHandler& editor, std::int32_t id, Bytes data,
                                     bool reversed)
 {
     bool swapped = false;
@@ -81,7 +81,7 @@ Result PresetDataReader::loadPreset(CPresetSystemEditor& editor, std::int32_t id
     return loaded ? Result::Loaded : Result::Rejected;
 }
 
-Result PresetDataReader::loadBank(CPresetSystemEditor& editor, std::int32_t id, Bytes data,
+Result PresetDataReader::loadBank(PresetBankHandler& editor, std::int32_t id, Bytes data,
                                   bool reversed)
 {
     bool swapped = false;

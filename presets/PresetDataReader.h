@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-class CPresetSystemEditor;
+class PresetBankHandler;
 
 // Loads a whole preset or bank block as a file holds it or the settings
 // store keeps it: identifier word and kind byte first, then a current
@@ -27,8 +27,8 @@ class PresetDataReader
     // contents disagree. A header's records size must lie within the bytes
     // that follow it; bytes after the records are ignored. Legacy forms need
     // at least one value per preset.
-    static Result loadPreset(CPresetSystemEditor& editor, std::int32_t id,
+    static Result loadPreset(PresetBankHandler& editor, std::int32_t id,
                              std::span<const std::uint8_t> data, bool reversed);
-    static Result loadBank(CPresetSystemEditor& editor, std::int32_t id,
+    static Result loadBank(PresetBankHandler& editor, std::int32_t id,
                            std::span<const std::uint8_t> data, bool reversed);
 };

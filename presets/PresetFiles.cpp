@@ -32,25 +32,25 @@ bool PresetFiles::splitPath(const char* path, char (&name)[kMaxPathChars + 1],
 bool PresetFiles::choosePresetPath(const char* path) noexcept
 {
     return path != nullptr && path[0] != '\0' &&
-           splitPath(path, where.currentPresetFile, where.currentDir);
+           splitPath(path, where_.currentPresetFile, where_.currentDir);
 }
 
 bool PresetFiles::chooseBankPath(const char* path) noexcept
 {
     return path != nullptr && path[0] != '\0' &&
-           splitPath(path, where.currentBankFile, where.currentDir);
+           splitPath(path, where_.currentBankFile, where_.currentDir);
 }
 
 FileRequest PresetFiles::savePresetRequest() const noexcept
 {
-    return {"Save preset",    kPresetDescription,      kPresetExtension,
-            where.currentDir, where.currentPresetFile, true};
+    return {"Save preset",     kPresetDescription,       kPresetExtension,
+            where_.currentDir, where_.currentPresetFile, true};
 }
 
 FileRequest PresetFiles::saveBankRequest() const noexcept
 {
-    return {"Save bank",      kBankDescription,      kBankExtension,
-            where.currentDir, where.currentBankFile, true};
+    return {"Save bank",       kBankDescription,       kBankExtension,
+            where_.currentDir, where_.currentBankFile, true};
 }
 
 FileRequest PresetFiles::loadPresetRequest(bool reversed) const noexcept
@@ -58,7 +58,7 @@ FileRequest PresetFiles::loadPresetRequest(bool reversed) const noexcept
     return {reversed ? "Load preset (endian-reversed)" : "Load preset",
             kPresetDescription,
             kPresetExtension,
-            where.currentDir,
+            where_.currentDir,
             nullptr,
             false};
 }
@@ -68,14 +68,14 @@ FileRequest PresetFiles::loadBankRequest(bool reversed) const noexcept
     return {reversed ? "Load bank (endian-reversed)" : "Load bank",
             kBankDescription,
             kBankExtension,
-            where.currentDir,
+            where_.currentDir,
             nullptr,
             false};
 }
 
 bool PresetFiles::writeFile(const char* path, std::span<const std::uint8_t> bytes) const noexcept
 {
-    return writer.write(path, bytes);
+    return writer_.write(path, bytes);
 }
 
 bool PresetFiles::readFile(const char* path, ByteBuffer& out) noexcept

@@ -52,7 +52,7 @@ class PresetFiles
     static constexpr const char* kBankExtension = "zyw";
     static constexpr const char* kBankDescription = "Zyl Bank";
 
-    explicit PresetFiles(AtomicFile writer = AtomicFile()) noexcept : writer(writer) {}
+    explicit PresetFiles(AtomicFile writer = AtomicFile()) noexcept : writer_(writer) {}
 
     static bool isSeparator(char c) noexcept;
 
@@ -79,12 +79,12 @@ class PresetFiles
     // The whole file at path, at most kMaxFileBytes.
     static bool readFile(const char* path, ByteBuffer& out) noexcept;
 
-    FileLocations& locations() noexcept { return where; }
-    const FileLocations& locations() const noexcept { return where; }
+    FileLocations& locations() noexcept { return where_; }
+    const FileLocations& locations() const noexcept { return where_; }
     // Tests replace the writer to make a save fail at its last step.
-    void setWriter(AtomicFile newWriter) noexcept { writer = newWriter; }
+    void setWriter(AtomicFile newWriter) noexcept { writer_ = newWriter; }
 
   private:
-    FileLocations where;
-    AtomicFile writer;
+    FileLocations where_;
+    AtomicFile writer_;
 };

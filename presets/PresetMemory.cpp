@@ -4,7 +4,7 @@
 
 PresetMemory::PresetMemory() noexcept
 {
-    for (auto& s : slots)
+    for (auto& s : slots_)
     {
         std::memset(s.name, 0, sizeof s.name);
         for (auto& v : s.values)
@@ -14,30 +14,30 @@ PresetMemory::PresetMemory() noexcept
 
 void PresetMemory::setValueInAll(int param, float v) noexcept
 {
-    for (auto& s : slots)
+    for (auto& s : slots_)
         s.values[param].store(v, std::memory_order_relaxed);
 }
 
 void PresetMemory::setName(int slot, const char* text, std::size_t maxBytes) noexcept
 {
-    storePresetName(slots[slot].name, text, maxBytes);
+    storePresetName(slots_[slot].name, text, maxBytes);
 }
 
 PresetSlot PresetMemory::slot(int index) const noexcept
 {
     PresetSlot out;
-    std::memcpy(out.name, slots[index].name, sizeof out.name);
+    std::memcpy(out.name, slots_[index].name, sizeof out.name);
     for (int k = 0; k < kPresetValueCount; ++k)
-        out.values[k] = slots[index].values[k].load(std::memory_order_relaxed);
+        out.values[k] = slots_[index].values[k].load(std::memory_order_relaxed);
     return out;
 }
 
 void PresetMemory::setSlot(int index, const PresetSlot& source) noexcept
 {
     // Copied as stored: the source already follows the name rule.
-    std::memcpy(slots[index].name, source.name, sizeof source.name);
+    std::memcpy(slots_[index].name, source.name, sizeof source.name);
     for (int k = 0; k < kPresetValueCount; ++k)
-        slots[index].values[k].store(source.values[k], std::memory_order_relaxed);
+        slots_[index].values[k].store(source.values[k], std::memory_order_relaxed);
 }
 
 void PresetMemory::snapshot(PresetBank& out) const noexcept

@@ -17,17 +17,17 @@ class PresetMemory
     // Any thread. slot 0..31, param 0..35; the caller checks the ranges.
     float value(int slot, int param) const noexcept
     {
-        return slots[slot].values[param].load(std::memory_order_relaxed);
+        return slots_[slot].values[param].load(std::memory_order_relaxed);
     }
     void setValue(int slot, int param, float v) noexcept
     {
-        slots[slot].values[param].store(v, std::memory_order_relaxed);
+        slots_[slot].values[param].store(v, std::memory_order_relaxed);
     }
     // Writes one value into every slot (global parameters).
     void setValueInAll(int param, float v) noexcept;
 
     // Control thread.
-    const char* name(int slot) const noexcept { return slots[slot].name; }
+    const char* name(int slot) const noexcept { return slots_[slot].name; }
     void setName(int slot, const char* text, std::size_t maxBytes = kPresetNameBytes) noexcept;
 
     PresetSlot slot(int index) const noexcept;
@@ -43,5 +43,5 @@ class PresetMemory
     };
     static_assert(std::atomic<float>::is_always_lock_free);
 
-    LiveSlot slots[kPresetCount];
+    LiveSlot slots_[kPresetCount];
 };

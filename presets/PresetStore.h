@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-class CPresetSystemEditor;
+class PresetBankHandler;
 
 // The preset system's values in the per-user settings store: the bank and
 // preset every new instance starts with, the A/B compare memories, and the
@@ -27,18 +27,18 @@ class PresetStore
     static constexpr const char* kManualPath = "ManualPath";
 
     explicit PresetStore(std::unique_ptr<SettingsStore> store = createUserSettingsStore()) noexcept
-        : store(std::move(store))
+        : store_(std::move(store))
     {
     }
 
     // Control thread, all of them. Stores write the editor's block of the
     // whole bank or of the current slot under name.
-    bool storeBank(CPresetSystemEditor& editor, const char* name);
-    bool storePreset(CPresetSystemEditor& editor, const char* name);
+    bool storeBank(PresetBankHandler& editor, const char* name);
+    bool storePreset(PresetBankHandler& editor, const char* name);
     // A stored bank replaces the bank and selects the slot it names; a
     // stored preset replaces the current slot and selects it.
-    bool loadBank(CPresetSystemEditor& editor, std::int32_t id, const char* name);
-    bool loadPreset(CPresetSystemEditor& editor, std::int32_t id, const char* name);
+    bool loadBank(PresetBankHandler& editor, std::int32_t id, const char* name);
+    bool loadPreset(PresetBankHandler& editor, std::int32_t id, const char* name);
     bool erase(const char* name);
 
     void saveLocations(const FileLocations& locations);
@@ -50,15 +50,15 @@ class PresetStore
     // becomes empty.
     void loadLocations(FileLocations& locations);
 
-    SettingsStore* settings() const noexcept { return store.get(); }
+    SettingsStore* settings() const noexcept { return store_.get(); }
     void setSettings(std::unique_ptr<SettingsStore> replacement) noexcept
     {
-        store = std::move(replacement);
+        store_ = std::move(replacement);
     }
 
   private:
     bool storeBlock(const char* name, std::uint8_t* block, std::int32_t size);
 
-    std::unique_ptr<SettingsStore> store;
-    FileLocations known; // as last read from or written to the store
+    std::unique_ptr<SettingsStore> store_;
+    FileLocations known_; // as last read from or written to the store
 };

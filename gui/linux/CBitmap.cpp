@@ -28,18 +28,18 @@ cairo_status_t readPngBytes(void* closure, unsigned char* out, unsigned int leng
 CBitmap::CBitmap(CCoord width, CCoord height)
 {
     if (width < 1 || height < 1) return;
-    nativeImage = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width),
-                                             static_cast<int>(height));
-    if (cairo_surface_status(nativeImage) != CAIRO_STATUS_SUCCESS)
+    nativeImage_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width),
+                                              static_cast<int>(height));
+    if (cairo_surface_status(nativeImage_) != CAIRO_STATUS_SUCCESS)
     {
-        cairo_surface_destroy(nativeImage);
-        nativeImage = nullptr;
+        cairo_surface_destroy(nativeImage_);
+        nativeImage_ = nullptr;
     }
 }
 
 CBitmap::~CBitmap()
 {
-    if (nativeImage) cairo_surface_destroy(nativeImage);
+    if (nativeImage_) cairo_surface_destroy(nativeImage_);
 }
 
 void CBitmap::decode(const unsigned char* data, std::size_t size)
@@ -52,28 +52,28 @@ void CBitmap::decode(const unsigned char* data, std::size_t size)
         cairo_surface_destroy(decoded);
         return;
     }
-    nativeImage = decoded;
+    nativeImage_ = decoded;
 }
 
 CCoord CBitmap::getWidth() const
 {
-    return nativeImage ? cairo_image_surface_get_width(nativeImage) : 0;
+    return nativeImage_ ? cairo_image_surface_get_width(nativeImage_) : 0;
 }
 
 CCoord CBitmap::getHeight() const
 {
-    return nativeImage ? cairo_image_surface_get_height(nativeImage) : 0;
+    return nativeImage_ ? cairo_image_surface_get_height(nativeImage_) : 0;
 }
 
 void CBitmap::draw(CDrawContext* context, const CRect& rect, const CPoint& offset,
                    float alpha) const
 {
-    if (!nativeImage || !context || rect.isEmpty()) return;
+    if (!nativeImage_ || !context || rect.isEmpty()) return;
     cairo_t* cr = context->getCairo();
     cairo_save(cr);
     cairo_rectangle(cr, rect.left, rect.top, rect.getWidth(), rect.getHeight());
     cairo_clip(cr);
-    cairo_set_source_surface(cr, nativeImage, rect.left - offset.x, rect.top - offset.y);
+    cairo_set_source_surface(cr, nativeImage_, rect.left - offset.x, rect.top - offset.y);
     // Strip frames sit edge to edge: sampling must not bleed the
     // neighbouring frame in at fractional positions.
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);

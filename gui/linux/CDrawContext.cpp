@@ -20,53 +20,53 @@ void applyFont(cairo_t* cr, CFontRef font, CCoord size, int32_t style)
 } // namespace
 
 CDrawContext::CDrawContext(cairo_t* context)
-    : font(kNormalFont), fontSize(kNormalFont->getSize()), fontStyle(kNormalFont->getStyle())
+    : font_(kNormalFont), fontSize_(kNormalFont->getSize()), fontStyle_(kNormalFont->getStyle())
 {
-    native = cairo_reference(context);
+    native_ = cairo_reference(context);
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    cairo_clip_extents(native, &x1, &y1, &x2, &y2);
-    clipRect = CRect(x1, y1, x2, y2);
+    cairo_clip_extents(native_, &x1, &y1, &x2, &y2);
+    clipRect_ = CRect(x1, y1, x2, y2);
 }
 
 CDrawContext::~CDrawContext()
 {
-    cairo_destroy(native);
+    cairo_destroy(native_);
 }
 
 void CDrawContext::setClipRect(const CRect& clip)
 {
-    clipRect = clip;
-    cairo_reset_clip(native);
-    cairo_rectangle(native, clip.left, clip.top, clip.getWidth(), clip.getHeight());
-    cairo_clip(native);
+    clipRect_ = clip;
+    cairo_reset_clip(native_);
+    cairo_rectangle(native_, clip.left, clip.top, clip.getWidth(), clip.getHeight());
+    cairo_clip(native_);
 }
 
 void CDrawContext::resetClipRect()
 {
-    cairo_reset_clip(native);
+    cairo_reset_clip(native_);
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    cairo_clip_extents(native, &x1, &y1, &x2, &y2);
-    clipRect = CRect(x1, y1, x2, y2);
+    cairo_clip_extents(native_, &x1, &y1, &x2, &y2);
+    clipRect_ = CRect(x1, y1, x2, y2);
 }
 
 void CDrawContext::drawRect(const CRect& rect, CDrawStyle style)
 {
-    cairo_t* cr = native;
+    cairo_t* cr = native_;
     cairo_save(cr);
     if (style != kDrawStroked)
     {
         cairo_rectangle(cr, rect.left, rect.top, rect.getWidth(), rect.getHeight());
-        setSource(cr, fillColor);
+        setSource(cr, fillColor_);
         cairo_fill(cr);
     }
     if (style != kDrawFilled)
     {
         // Half a pixel inwards puts a 1-pixel line on whole pixels.
-        const double inset = lineWidth / 2;
-        cairo_rectangle(cr, rect.left + inset, rect.top + inset, rect.getWidth() - lineWidth,
-                        rect.getHeight() - lineWidth);
-        cairo_set_line_width(cr, lineWidth);
-        setSource(cr, frameColor);
+        const double inset = lineWidth_ / 2;
+        cairo_rectangle(cr, rect.left + inset, rect.top + inset, rect.getWidth() - lineWidth_,
+                        rect.getHeight() - lineWidth_);
+        cairo_set_line_width(cr, lineWidth_);
+        setSource(cr, frameColor_);
         cairo_stroke(cr);
     }
     cairo_restore(cr);
@@ -74,12 +74,12 @@ void CDrawContext::drawRect(const CRect& rect, CDrawStyle style)
 
 void CDrawContext::drawLine(const CPoint& from, const CPoint& to)
 {
-    cairo_t* cr = native;
+    cairo_t* cr = native_;
     cairo_save(cr);
     cairo_move_to(cr, from.x, from.y);
     cairo_line_to(cr, to.x, to.y);
-    cairo_set_line_width(cr, lineWidth);
-    setSource(cr, frameColor);
+    cairo_set_line_width(cr, lineWidth_);
+    setSource(cr, frameColor_);
     cairo_stroke(cr);
     cairo_restore(cr);
 }
@@ -88,11 +88,11 @@ void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign
                               bool antialias)
 {
     if (!text || !*text || rect.isEmpty()) return;
-    cairo_t* cr = native;
+    cairo_t* cr = native_;
     cairo_save(cr);
     cairo_rectangle(cr, rect.left, rect.top, rect.getWidth(), rect.getHeight());
     cairo_clip(cr);
-    applyFont(cr, font, fontSize, fontStyle);
+    applyFont(cr, font_, fontSize_, fontStyle_);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_antialias(options,
                                      antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
@@ -110,7 +110,7 @@ void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign
         x = rect.right - textExtents.x_advance;
     const double baseline =
         rect.top + (rect.getHeight() + fontExtents.ascent - fontExtents.descent) / 2;
-    setSource(cr, fontColor);
+    setSource(cr, fontColor_);
     cairo_move_to(cr, x, baseline);
     cairo_show_text(cr, text);
     cairo_restore(cr);
@@ -119,9 +119,9 @@ void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign
 CCoord CDrawContext::getStringWidth(const char* text)
 {
     if (!text || !*text) return 0;
-    cairo_t* cr = native;
+    cairo_t* cr = native_;
     cairo_save(cr);
-    applyFont(cr, font, fontSize, fontStyle);
+    applyFont(cr, font_, fontSize_, fontStyle_);
     cairo_text_extents_t extents;
     cairo_text_extents(cr, text, &extents);
     cairo_restore(cr);

@@ -61,8 +61,8 @@ bool endsWith(const std::string& text, const char* tail)
 }
 } // namespace
 
-CNewFileSelector::CNewFileSelector(CFrame* ownerFrame, Style selectorStyle)
-    : frame(ownerFrame), style(selectorStyle), dialogProgram(defaultProgram())
+CNewFileSelector::CNewFileSelector(CFrame* frame, Style style)
+    : frame_(frame), style_(style), dialogProgram_(defaultProgram())
 {
 }
 
@@ -73,46 +73,46 @@ CNewFileSelector::~CNewFileSelector()
 
 std::vector<std::string> CNewFileSelector::dialogCommand() const
 {
-    std::vector<std::string> args{dialogProgram};
-    std::string start = initialDirectory;
-    if (style == kSelectSaveFile && !defaultSaveName.empty())
+    std::vector<std::string> args{dialogProgram_};
+    std::string start = initialDirectory_;
+    if (style_ == kSelectSaveFile && !defaultSaveName_.empty())
     {
         if (!start.empty() && !endsWith(start, "/")) start += '/';
-        start += defaultSaveName;
+        start += defaultSaveName_;
     }
-    const bool kdialog = endsWith(dialogProgram, "kdialog");
+    const bool kdialog = endsWith(dialogProgram_, "kdialog");
     if (kdialog)
     {
         std::string filter;
-        for (const CFileExtension& e : extensions)
+        for (const CFileExtension& e : extensions_)
             filter +=
                 (filter.empty() ? "" : "\n") + e.getDescription() + " (*." + e.getExtension() + ")";
-        if (!title.empty())
+        if (!title_.empty())
         {
             args.push_back("--title");
-            args.push_back(title);
+            args.push_back(title_);
         }
-        args.push_back(style == kSelectDirectory  ? "--getexistingdirectory"
-                       : style == kSelectSaveFile ? "--getsavefilename"
-                                                  : "--getopenfilename");
+        args.push_back(style_ == kSelectDirectory  ? "--getexistingdirectory"
+                       : style_ == kSelectSaveFile ? "--getsavefilename"
+                                                   : "--getopenfilename");
         args.push_back(start.empty() ? "." : start);
-        if (style != kSelectDirectory && !filter.empty()) args.push_back(filter);
+        if (style_ != kSelectDirectory && !filter.empty()) args.push_back(filter);
         return args;
     }
     args.push_back("--file-selection");
-    if (!title.empty()) args.push_back("--title=" + title);
-    if (style == kSelectSaveFile) args.push_back("--save");
-    if (style == kSelectDirectory) args.push_back("--directory");
+    if (!title_.empty()) args.push_back("--title=" + title_);
+    if (style_ == kSelectSaveFile) args.push_back("--save");
+    if (style_ == kSelectDirectory) args.push_back("--directory");
     if (!start.empty())
     {
         // zenity opens a folder given with a trailing slash rather than
         // selecting it as a file name.
-        if (style != kSelectSaveFile && !endsWith(start, "/")) start += '/';
+        if (style_ != kSelectSaveFile && !endsWith(start, "/")) start += '/';
         args.push_back("--filename=" + start);
     }
-    if (style != kSelectDirectory && !extensions.empty())
+    if (style_ != kSelectDirectory && !extensions_.empty())
     {
-        for (const CFileExtension& e : extensions)
+        for (const CFileExtension& e : extensions_)
             args.push_back("--file-filter=" + e.getDescription() + " (*." + e.getExtension() +
                            ") | *." + e.getExtension());
         args.push_back("--file-filter=All files | *");
@@ -122,9 +122,9 @@ std::vector<std::string> CNewFileSelector::dialogCommand() const
 
 bool CNewFileSelector::start()
 {
-    if (child > 0 || dialogProgram.empty()) return false;
-    selected.clear();
-    output.clear();
+    if (child_ > 0 || dialogProgram_.empty()) return false;
+    selected_.clear();
+    output_.clear();
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return false;
     posix_spawn_file_actions_t actions;
@@ -146,55 +146,56 @@ bool CNewFileSelector::start()
         return false;
     }
     fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
-    child = pid;
-    outputFd = fds[0];
+    child_ = pid;
+    outputFd_ = fds[0];
     return true;
 }
 
 bool CNewFileSelector::poll()
 {
-    if (child <= 0) return true;
+    if (child_ <= 0) return true;
     char buffer[512];
     for (;;)
     {
-        const ssize_t n = read(outputFd, buffer, sizeof buffer);
+        const ssize_t n = read(outputFd_, buffer, sizeof buffer);
         if (n > 0)
-            output.append(buffer, static_cast<size_t>(n));
+            output_.append(buffer, static_cast<size_t>(n));
         else if (n < 0 && errno == EINTR)
             continue;
         else
             break;
     }
     int status = 0;
-    const pid_t done = waitpid(child, &status, WNOHANG);
+    const pid_t done = waitpid(child_, &status, WNOHANG);
     if (done == 0) return false;
     // Output written just before exit may still sit in the pipe.
-    for (ssize_t n; (n = read(outputFd, buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<size_t>(n));
-    close(outputFd);
-    outputFd = -1;
-    child = 0;
-    const size_t line = output.find('\n');
-    const std::string path = output.substr(0, line);
-    if (done > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 && !path.empty()) selected = path;
+    for (ssize_t n; (n = read(outputFd_, buffer, sizeof buffer)) > 0;)
+        output_.append(buffer, static_cast<size_t>(n));
+    close(outputFd_);
+    outputFd_ = -1;
+    child_ = 0;
+    const size_t line = output_.find('\n');
+    const std::string path = output_.substr(0, line);
+    if (done > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 && !path.empty())
+        selected_ = path;
     return true;
 }
 
 void CNewFileSelector::stop()
 {
-    if (child > 0)
+    if (child_ > 0)
     {
-        kill(child, SIGTERM);
+        kill(child_, SIGTERM);
         int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+        while (waitpid(child_, &status, 0) < 0 && errno == EINTR)
         {
         }
-        child = 0;
+        child_ = 0;
     }
-    if (outputFd >= 0)
+    if (outputFd_ >= 0)
     {
-        close(outputFd);
-        outputFd = -1;
+        close(outputFd_);
+        outputFd_ = -1;
     }
 }
 
@@ -202,25 +203,25 @@ bool CNewFileSelector::runModal()
 {
     if (!start()) return false;
     SharedPointer<CNewFileSelector> hold(this);
-    SharedPointer<CFrame> keepFrame(frame);
-    if (frame) frame->blockInput(true);
+    SharedPointer<CFrame> keepFrame(frame_);
+    if (frame_) frame_->blockInput(true);
     while (!poll())
     {
-        if (frame) frame->idle();
-        pollfd wait{outputFd, POLLIN, 0};
+        if (frame_) frame_->idle();
+        pollfd wait{outputFd_, POLLIN, 0};
         ::poll(&wait, 1, kServeIntervalMs);
     }
-    if (frame) frame->blockInput(false);
-    return !selected.empty();
+    if (frame_) frame_->blockInput(false);
+    return !selected_.empty();
 }
 
 bool CNewFileSelector::run(Callback callback)
 {
-    if (!frame || !start()) return false;
-    pending = std::move(callback);
-    waiting = true;
+    if (!frame_ || !start()) return false;
+    pending_ = std::move(callback);
+    waiting_ = true;
     remember(); // given back in finishAsync, onFrameClosing or cancel
-    if (frame) frame->registerIdleClient(this);
+    if (frame_) frame_->registerIdleClient(this);
     return true;
 }
 
@@ -231,20 +232,20 @@ void CNewFileSelector::onIdle()
 
 void CNewFileSelector::cancel()
 {
-    if (!waiting) return;
-    waiting = false;
+    if (!waiting_) return;
+    waiting_ = false;
     stop();
-    if (frame) frame->unregisterIdleClient(this);
-    pending = nullptr;
+    if (frame_) frame_->unregisterIdleClient(this);
+    pending_ = nullptr;
     forget();
 }
 
 void CNewFileSelector::onFrameClosing()
 {
-    waiting = false;
+    waiting_ = false;
     stop();
-    if (frame) frame->unregisterIdleClient(this);
-    frame = nullptr;
-    pending = nullptr;
+    if (frame_) frame_->unregisterIdleClient(this);
+    frame_ = nullptr;
+    pending_ = nullptr;
     forget();
 }

@@ -34,11 +34,11 @@ COffscreenContext::COffscreenContext(CFrame*, CCoord w, CCoord h, const CColor& 
 
 COffscreenContext::COffscreenContext(cairo_surface_t* image, const CColor& background, CCoord w,
                                      CCoord h)
-    : CDrawContext(OwnedCairo{makeCairo(image)}.cr), width(w), height(h)
+    : CDrawContext(OwnedCairo{makeCairo(image)}.cr), width_(w), height_(h)
 {
     // CDrawContext took its own reference on the cairo context above; the
     // temporary's destroy gave back the creating one.
-    nativeImage = image;
+    nativeImage_ = image;
     cairo_t* cr = getCairo();
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -50,12 +50,12 @@ COffscreenContext::COffscreenContext(cairo_surface_t* image, const CColor& backg
 
 COffscreenContext::~COffscreenContext()
 {
-    cairo_surface_destroy(nativeImage);
+    cairo_surface_destroy(nativeImage_);
 }
 
 void COffscreenContext::endDraw()
 {
-    cairo_surface_flush(nativeImage);
+    cairo_surface_flush(nativeImage_);
 }
 
 void COffscreenContext::clear()
@@ -70,12 +70,12 @@ void COffscreenContext::clear()
 void COffscreenContext::copyFrom(CDrawContext* dest, const CRect& destRect, const CPoint& srcOffset)
 {
     if (!dest || destRect.isEmpty()) return;
-    cairo_surface_flush(nativeImage);
+    cairo_surface_flush(nativeImage_);
     cairo_t* cr = dest->getCairo();
     cairo_save(cr);
     cairo_rectangle(cr, destRect.left, destRect.top, destRect.getWidth(), destRect.getHeight());
     cairo_clip(cr);
-    cairo_set_source_surface(cr, nativeImage, destRect.left - srcOffset.x,
+    cairo_set_source_surface(cr, nativeImage_, destRect.left - srcOffset.x,
                              destRect.top - srcOffset.y);
     cairo_paint(cr);
     cairo_restore(cr);
@@ -83,12 +83,12 @@ void COffscreenContext::copyFrom(CDrawContext* dest, const CRect& destRect, cons
 
 CColor COffscreenContext::getPixel(int x, int y)
 {
-    cairo_surface_flush(nativeImage);
-    if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(nativeImage) ||
-        y >= cairo_image_surface_get_height(nativeImage))
+    cairo_surface_flush(nativeImage_);
+    if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(nativeImage_) ||
+        y >= cairo_image_surface_get_height(nativeImage_))
         return kTransparentCColor;
-    const unsigned char* row =
-        cairo_image_surface_get_data(nativeImage) + y * cairo_image_surface_get_stride(nativeImage);
+    const unsigned char* row = cairo_image_surface_get_data(nativeImage_) +
+                               y * cairo_image_surface_get_stride(nativeImage_);
     uint32_t argb = 0;
     std::memcpy(&argb, row + 4 * x, sizeof argb);
     return fromPremultiplied(argb);
@@ -96,6 +96,6 @@ CColor COffscreenContext::getPixel(int x, int y)
 
 bool COffscreenContext::writePng(const char* path)
 {
-    cairo_surface_flush(nativeImage);
-    return path && cairo_surface_write_to_png(nativeImage, path) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_flush(nativeImage_);
+    return path && cairo_surface_write_to_png(nativeImage_, path) == CAIRO_STATUS_SUCCESS;
 }

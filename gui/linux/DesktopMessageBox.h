@@ -12,13 +12,13 @@ class DesktopMessageBox : public MessagePresenter
     // ownerWindow: the X window of the editor (or 0). searchPath: where zenity
     // is looked up, colon-separated; empty means this process's PATH.
     explicit DesktopMessageBox(unsigned long ownerWindow, std::string searchPath = {}) noexcept
-        : ownerWindow(ownerWindow), searchPath(std::move(searchPath))
+        : ownerWindow_(ownerWindow), searchPath_(std::move(searchPath))
     {
     }
 
     void show(const char* text, const char* title) noexcept override;
 
   private:
-    unsigned long ownerWindow;
-    std::string searchPath;
+    unsigned long ownerWindow_;
+    std::string searchPath_;
 };

@@ -24,7 +24,7 @@ void DesktopMessageBox::show(const char* text, const char* title) noexcept
         if (text == nullptr) text = "";
         if (title == nullptr) title = "";
         const std::string zenity =
-            findProgram("zenity", searchPath.empty() ? processSearchPath() : searchPath);
+            findProgram("zenity", searchPath_.empty() ? processSearchPath() : searchPath_);
         if (!zenity.empty())
         {
             // Modal as a message box: the user's answer ends the wait.
@@ -34,7 +34,7 @@ void DesktopMessageBox::show(const char* text, const char* title) noexcept
                 (run.exitCode == kZenityOk || run.exitCode == kZenityClosed))
                 return;
         }
-        showX11MessageWindow(text, title, ownerWindow);
+        showX11MessageWindow(text, title, ownerWindow_);
     }
     catch (...)
     {

@@ -280,7 +280,7 @@ struct X11State
 class X11Frame : public IPlatformFrame
 {
   public:
-    X11Frame(IPlatformFrameCallback* frameCallback) : callback(frameCallback) {}
+    X11Frame(IPlatformFrameCallback* frameCallback) : callback_(frameCallback) {}
     ~X11Frame() override;
     X11Frame(const X11Frame&) = delete;
     X11Frame& operator=(const X11Frame&) = delete;
@@ -290,110 +290,113 @@ class X11Frame : public IPlatformFrame
     void paint(const std::vector<CRect>& rects) override;
     void takeFocus() override;
     bool showPopup(COptionMenu* menu, const CRect& anchor) override;
-    uintptr_t getWindowId() const override { return x.window; }
+    uintptr_t getWindowId() const override { return x_.window; }
 
   private:
-    // False when the frame was destroyed by the dispatch.
-    bool dispatch(const PlatformEvent& event);
+    // Hands one event to the frame (or, for an expose the frame does not
+    // take, repaints from the back buffer). Whether the frame was destroyed
+    // meanwhile shows in the flag processEvents watches, not in a result.
+    void dispatch(const PlatformEvent& event);
     void copyToWindow(const CRect& rect);
     void paintPopup();
     void handlePopupEvent(XEvent& event);
     void closePopup(int index);
 
-    IPlatformFrameCallback* callback;
-    X11State x;
+    IPlatformFrameCallback* callback_;
+    X11State x_;
     // Set while processEvents runs, so a dispatch that destroys the frame
     // stops the loop instead of touching freed state.
-    bool* destroyedFlag = nullptr;
+    bool* destroyedFlag_ = nullptr;
 };
 
 X11Frame::~X11Frame()
 {
-    if (destroyedFlag) *destroyedFlag = true;
-    if (!x.display) return;
-    if (x.popup)
+    if (destroyedFlag_) *destroyedFlag_ = true;
+    if (!x_.display) return;
+    if (x_.popup)
     {
-        XUngrabPointer(x.display, CurrentTime);
-        if (x.popupSurface) cairo_surface_destroy(x.popupSurface);
-        cairo_surface_destroy(x.popupImage);
-        XDestroyWindow(x.display, x.popup);
-        x.popupMenu->forget();
+        XUngrabPointer(x_.display, CurrentTime);
+        if (x_.popupSurface) cairo_surface_destroy(x_.popupSurface);
+        cairo_surface_destroy(x_.popupImage);
+        XDestroyWindow(x_.display, x_.popup);
+        x_.popupMenu->forget();
     }
-    if (x.backSurface) cairo_surface_destroy(x.backSurface);
-    if (x.backImage) cairo_surface_destroy(x.backImage);
-    if (x.backPixmap) XFreePixmap(x.display, x.backPixmap);
-    if (x.gc) XFreeGC(x.display, x.gc);
-    if (x.window) XDestroyWindow(x.display, x.window);
-    XSync(x.display, False);
-    unregisterDisplay(x.display);
-    XCloseDisplay(x.display);
+    if (x_.backSurface) cairo_surface_destroy(x_.backSurface);
+    if (x_.backImage) cairo_surface_destroy(x_.backImage);
+    if (x_.backPixmap) XFreePixmap(x_.display, x_.backPixmap);
+    if (x_.gc) XFreeGC(x_.display, x_.gc);
+    if (x_.window) XDestroyWindow(x_.display, x_.window);
+    XSync(x_.display, False);
+    unregisterDisplay(x_.display);
+    XCloseDisplay(x_.display);
 }
 
 bool X11Frame::create(const CRect& size, void* parent)
 {
-    x.display = XOpenDisplay(nullptr);
-    if (!x.display) return false;
-    registerDisplay(x.display);
-    x.parent = static_cast<Window>(reinterpret_cast<uintptr_t>(parent));
-    x.width = std::max(1, static_cast<int>(size.getWidth()));
-    x.height = std::max(1, static_cast<int>(size.getHeight()));
+    x_.display = XOpenDisplay(nullptr);
+    if (!x_.display) return false;
+    registerDisplay(x_.display);
+    x_.parent = static_cast<Window>(reinterpret_cast<uintptr_t>(parent));
+    x_.width = std::max(1, static_cast<int>(size.getWidth()));
+    x_.height = std::max(1, static_cast<int>(size.getHeight()));
 
     XWindowAttributes parentAttributes;
-    if (!XGetWindowAttributes(x.display, x.parent, &parentAttributes)) return false;
+    if (!XGetWindowAttributes(x_.display, x_.parent, &parentAttributes)) return false;
     XSetWindowAttributes attributes{};
     attributes.background_pixmap = None; // no flash of a background colour
     attributes.event_mask = kWindowEvents;
-    x.window = XCreateWindow(x.display, x.parent, 0, 0, static_cast<unsigned>(x.width),
-                             static_cast<unsigned>(x.height), 0, CopyFromParent, InputOutput,
-                             CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
+    x_.window = XCreateWindow(x_.display, x_.parent, 0, 0, static_cast<unsigned>(x_.width),
+                              static_cast<unsigned>(x_.height), 0, CopyFromParent, InputOutput,
+                              CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
     XWindowAttributes own;
-    if (!x.window || !XGetWindowAttributes(x.display, x.window, &own)) return false;
+    if (!x_.window || !XGetWindowAttributes(x_.display, x_.window, &own)) return false;
     // The window is exactly the editor's rectangle and cannot be resized:
     // hosts that size their container from the child's hints (rather than
     // from effEditGetRect) then arrive at the same size.
     if (XSizeHints* hints = XAllocSizeHints())
     {
         hints->flags = PMinSize | PMaxSize | PBaseSize | PSize;
-        hints->min_width = hints->max_width = hints->base_width = hints->width = x.width;
-        hints->min_height = hints->max_height = hints->base_height = hints->height = x.height;
-        XSetWMNormalHints(x.display, x.window, hints);
+        hints->min_width = hints->max_width = hints->base_width = hints->width = x_.width;
+        hints->min_height = hints->max_height = hints->base_height = hints->height = x_.height;
+        XSetWMNormalHints(x_.display, x_.window, hints);
         XFree(hints);
     }
-    x.visual = own.visual;
-    x.depth = own.depth;
-    x.backPixmap = XCreatePixmap(x.display, x.window, static_cast<unsigned>(x.width),
-                                 static_cast<unsigned>(x.height), static_cast<unsigned>(x.depth));
-    x.backImage = cairo_image_surface_create(CAIRO_FORMAT_RGB24, x.width, x.height);
-    x.gc = XCreateGC(x.display, x.window, 0, nullptr);
-    XMapWindow(x.display, x.window);
-    XFlush(x.display);
-    return cairo_surface_status(x.backImage) == CAIRO_STATUS_SUCCESS;
+    x_.visual = own.visual;
+    x_.depth = own.depth;
+    x_.backPixmap =
+        XCreatePixmap(x_.display, x_.window, static_cast<unsigned>(x_.width),
+                      static_cast<unsigned>(x_.height), static_cast<unsigned>(x_.depth));
+    x_.backImage = cairo_image_surface_create(CAIRO_FORMAT_RGB24, x_.width, x_.height);
+    x_.gc = XCreateGC(x_.display, x_.window, 0, nullptr);
+    XMapWindow(x_.display, x_.window);
+    XFlush(x_.display);
+    return cairo_surface_status(x_.backImage) == CAIRO_STATUS_SUCCESS;
 }
 
 void X11Frame::processEvents()
 {
     bool destroyed = false;
-    bool* outer = destroyedFlag;
-    destroyedFlag = &destroyed;
-    Display* display = x.display;
+    bool* outer = destroyedFlag_;
+    destroyedFlag_ = &destroyed;
+    Display* display = x_.display;
     while (XPending(display) > 0)
     {
         XEvent event;
         XNextEvent(display, &event);
-        if (x.popup && event.xany.window == x.popup)
+        if (x_.popup && event.xany.window == x_.popup)
         {
             handlePopupEvent(event);
         }
-        else if (event.xany.window == x.window)
+        else if (event.xany.window == x_.window)
         {
             if (event.type == MotionNotify)
             {
                 // Only the latest position of a burst matters.
-                while (XCheckTypedWindowEvent(display, x.window, MotionNotify, &event))
+                while (XCheckTypedWindowEvent(display, x_.window, MotionNotify, &event))
                 {
                 }
             }
-            dispatch(translateEvent(event, x.clicks));
+            dispatch(translateEvent(event, x_.clicks));
         }
         if (destroyed)
         {
@@ -401,30 +404,29 @@ void X11Frame::processEvents()
             return;
         }
     }
-    destroyedFlag = outer;
+    destroyedFlag_ = outer;
 }
 
-bool X11Frame::dispatch(const PlatformEvent& event)
+void X11Frame::dispatch(const PlatformEvent& event)
 {
-    if (forwardPlatformEvent(callback, event)) return true;
+    if (forwardPlatformEvent(callback_, event)) return;
     if (event.type == PlatformEvent::kExpose)
     {
-        if (x.backValid)
+        if (x_.backValid)
             copyToWindow(event.rect);
         else
-            callback->platformInvalidRect(event.rect);
+            callback_->platformInvalidRect(event.rect);
     }
-    return true;
 }
 
 void X11Frame::copyToWindow(const CRect& rect)
 {
     const int left = std::max(0, static_cast<int>(std::floor(rect.left)));
     const int top = std::max(0, static_cast<int>(std::floor(rect.top)));
-    const int right = std::min(x.width, static_cast<int>(std::ceil(rect.right)));
-    const int bottom = std::min(x.height, static_cast<int>(std::ceil(rect.bottom)));
+    const int right = std::min(x_.width, static_cast<int>(std::ceil(rect.right)));
+    const int bottom = std::min(x_.height, static_cast<int>(std::ceil(rect.bottom)));
     if (right <= left || bottom <= top) return;
-    XCopyArea(x.display, x.backPixmap, x.window, x.gc, left, top,
+    XCopyArea(x_.display, x_.backPixmap, x_.window, x_.gc, left, top,
               static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top), left, top);
 }
 
@@ -480,97 +482,98 @@ bool putImage(Display* display, Visual* visual, int depth, Drawable target, GC g
 
 void X11Frame::paint(const std::vector<CRect>& rects)
 {
-    cairo_t* cr = cairo_create(x.backImage);
+    cairo_t* cr = cairo_create(x_.backImage);
     {
         CDrawContext context(cr);
         for (const CRect& rect : rects)
-            callback->platformDrawRect(&context, rect);
+            callback_->platformDrawRect(&context, rect);
     }
     cairo_destroy(cr);
-    cairo_surface_flush(x.backImage);
-    if (!putImage(x.display, x.visual, x.depth, x.backPixmap, x.gc, x.backImage, rects))
+    cairo_surface_flush(x_.backImage);
+    if (!putImage(x_.display, x_.visual, x_.depth, x_.backPixmap, x_.gc, x_.backImage, rects))
     {
-        if (!x.backSurface)
-            x.backSurface =
-                cairo_xlib_surface_create(x.display, x.backPixmap, x.visual, x.width, x.height);
-        copySurface(x.backImage, x.backSurface, rects);
+        if (!x_.backSurface)
+            x_.backSurface = cairo_xlib_surface_create(x_.display, x_.backPixmap, x_.visual,
+                                                       x_.width, x_.height);
+        copySurface(x_.backImage, x_.backSurface, rects);
     }
     for (const CRect& rect : rects)
         copyToWindow(rect);
-    x.backValid = true;
-    XFlush(x.display);
+    x_.backValid = true;
+    XFlush(x_.display);
 }
 
 void X11Frame::takeFocus()
 {
     XWindowAttributes attributes;
-    if (XGetWindowAttributes(x.display, x.window, &attributes) &&
+    if (XGetWindowAttributes(x_.display, x_.window, &attributes) &&
         attributes.map_state == IsViewable)
-        XSetInputFocus(x.display, x.window, RevertToParent, CurrentTime);
+        XSetInputFocus(x_.display, x_.window, RevertToParent, CurrentTime);
 }
 
 bool X11Frame::showPopup(COptionMenu* menu, const CRect& anchor)
 {
-    if (x.popup || !menu) return false;
+    if (x_.popup || !menu) return false;
     const CPoint extent = menu->popupSize();
-    x.popupWidth = std::max(1, static_cast<int>(extent.x));
-    x.popupHeight = std::max(1, static_cast<int>(extent.y));
-    const int screen = DefaultScreen(x.display);
-    const Window root = RootWindow(x.display, screen);
+    x_.popupWidth = std::max(1, static_cast<int>(extent.x));
+    x_.popupHeight = std::max(1, static_cast<int>(extent.y));
+    const int screen = DefaultScreen(x_.display);
+    const Window root = RootWindow(x_.display, screen);
     int rootX = 0;
     int rootBelow = 0;
     int rootAbove = 0;
     Window unused;
-    XTranslateCoordinates(x.display, x.window, root, static_cast<int>(anchor.left),
+    XTranslateCoordinates(x_.display, x_.window, root, static_cast<int>(anchor.left),
                           static_cast<int>(anchor.bottom), &rootX, &rootBelow, &unused);
-    XTranslateCoordinates(x.display, x.window, root, static_cast<int>(anchor.left),
+    XTranslateCoordinates(x_.display, x_.window, root, static_cast<int>(anchor.left),
                           static_cast<int>(anchor.top), &rootX, &rootAbove, &unused);
-    const int screenWidth = DisplayWidth(x.display, screen);
-    const int screenHeight = DisplayHeight(x.display, screen);
-    int left = std::max(0, std::min(rootX, screenWidth - x.popupWidth));
-    int top = rootBelow + x.popupHeight <= screenHeight ? rootBelow
-                                                        : std::max(0, rootAbove - x.popupHeight);
+    const int screenWidth = DisplayWidth(x_.display, screen);
+    const int screenHeight = DisplayHeight(x_.display, screen);
+    int left = std::max(0, std::min(rootX, screenWidth - x_.popupWidth));
+    int top = rootBelow + x_.popupHeight <= screenHeight ? rootBelow
+                                                         : std::max(0, rootAbove - x_.popupHeight);
 
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.event_mask = kPopupEvents;
-    x.popup = XCreateWindow(x.display, root, left, top, static_cast<unsigned>(x.popupWidth),
-                            static_cast<unsigned>(x.popupHeight), 0, CopyFromParent, InputOutput,
-                            CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
-    if (!x.popup) return false;
-    x.popupImage = cairo_image_surface_create(CAIRO_FORMAT_RGB24, x.popupWidth, x.popupHeight);
-    x.popupVisual = DefaultVisual(x.display, screen);
-    x.popupDepth = DefaultDepth(x.display, screen);
+    x_.popup = XCreateWindow(x_.display, root, left, top, static_cast<unsigned>(x_.popupWidth),
+                             static_cast<unsigned>(x_.popupHeight), 0, CopyFromParent, InputOutput,
+                             CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+    if (!x_.popup) return false;
+    x_.popupImage = cairo_image_surface_create(CAIRO_FORMAT_RGB24, x_.popupWidth, x_.popupHeight);
+    x_.popupVisual = DefaultVisual(x_.display, screen);
+    x_.popupDepth = DefaultDepth(x_.display, screen);
 
-    XMapRaised(x.display, x.popup);
-    XSync(x.display, False);
+    XMapRaised(x_.display, x_.popup);
+    XSync(x_.display, False);
     // The grab lets a click anywhere else dismiss the list.
-    XGrabPointer(x.display, x.popup, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                 GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    XGrabPointer(x_.display, x_.popup, False,
+                 ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                 GrabModeAsync, None, None, CurrentTime);
     menu->remember();
-    x.popupMenu = menu;
-    x.popupHover = -1;
+    x_.popupMenu = menu;
+    x_.popupHover = -1;
     return true;
 }
 
 void X11Frame::paintPopup()
 {
-    cairo_t* cr = cairo_create(x.popupImage);
+    cairo_t* cr = cairo_create(x_.popupImage);
     {
         CDrawContext context(cr);
-        x.popupMenu->drawPopup(&context, x.popupHover);
+        x_.popupMenu->drawPopup(&context, x_.popupHover);
     }
     cairo_destroy(cr);
-    cairo_surface_flush(x.popupImage);
-    const std::vector<CRect> whole{CRect(0, 0, x.popupWidth, x.popupHeight)};
-    if (!putImage(x.display, x.popupVisual, x.popupDepth, x.popup, x.gc, x.popupImage, whole))
+    cairo_surface_flush(x_.popupImage);
+    const std::vector<CRect> whole{CRect(0, 0, x_.popupWidth, x_.popupHeight)};
+    if (!putImage(x_.display, x_.popupVisual, x_.popupDepth, x_.popup, x_.gc, x_.popupImage, whole))
     {
-        if (!x.popupSurface)
-            x.popupSurface = cairo_xlib_surface_create(x.display, x.popup, x.popupVisual,
-                                                       x.popupWidth, x.popupHeight);
-        copySurface(x.popupImage, x.popupSurface, whole);
+        if (!x_.popupSurface)
+            x_.popupSurface = cairo_xlib_surface_create(x_.display, x_.popup, x_.popupVisual,
+                                                        x_.popupWidth, x_.popupHeight);
+        copySurface(x_.popupImage, x_.popupSurface, whole);
     }
-    XFlush(x.display);
+    XFlush(x_.display);
 }
 
 void X11Frame::handlePopupEvent(XEvent& event)
@@ -582,10 +585,10 @@ void X11Frame::handlePopupEvent(XEvent& event)
         break;
     case MotionNotify:
     {
-        const int hover = x.popupMenu->popupIndexAt(CPoint(event.xmotion.x, event.xmotion.y));
-        if (hover != x.popupHover)
+        const int hover = x_.popupMenu->popupIndexAt(CPoint(event.xmotion.x, event.xmotion.y));
+        if (hover != x_.popupHover)
         {
-            x.popupHover = hover;
+            x_.popupHover = hover;
             paintPopup();
         }
         break;
@@ -593,19 +596,19 @@ void X11Frame::handlePopupEvent(XEvent& event)
     case ButtonPress:
     {
         const bool inside = event.xbutton.x >= 0 && event.xbutton.y >= 0 &&
-                            event.xbutton.x < x.popupWidth && event.xbutton.y < x.popupHeight;
+                            event.xbutton.x < x_.popupWidth && event.xbutton.y < x_.popupHeight;
         if (!inside)
             closePopup(-1);
         else if (event.xbutton.button <= Button3)
-            closePopup(x.popupMenu->popupIndexAt(CPoint(event.xbutton.x, event.xbutton.y)));
+            closePopup(x_.popupMenu->popupIndexAt(CPoint(event.xbutton.x, event.xbutton.y)));
         break;
     }
     case ButtonRelease:
     {
         // Press on the menu, drag, release on an entry: choose it. The
         // release of the opening click itself lands outside the list.
-        const int index = x.popupMenu->popupIndexAt(CPoint(event.xbutton.x, event.xbutton.y));
-        if (index >= 0 && event.xbutton.x < x.popupWidth && event.xbutton.y < x.popupHeight)
+        const int index = x_.popupMenu->popupIndexAt(CPoint(event.xbutton.x, event.xbutton.y));
+        if (index >= 0 && event.xbutton.x < x_.popupWidth && event.xbutton.y < x_.popupHeight)
             closePopup(index);
         break;
     }
@@ -619,16 +622,16 @@ void X11Frame::handlePopupEvent(XEvent& event)
 
 void X11Frame::closePopup(int index)
 {
-    XUngrabPointer(x.display, CurrentTime);
-    if (x.popupSurface) cairo_surface_destroy(x.popupSurface);
-    x.popupSurface = nullptr;
-    cairo_surface_destroy(x.popupImage);
-    x.popupImage = nullptr;
-    XDestroyWindow(x.display, x.popup);
-    XFlush(x.display);
-    x.popup = 0;
-    COptionMenu* menu = x.popupMenu;
-    x.popupMenu = nullptr;
+    XUngrabPointer(x_.display, CurrentTime);
+    if (x_.popupSurface) cairo_surface_destroy(x_.popupSurface);
+    x_.popupSurface = nullptr;
+    cairo_surface_destroy(x_.popupImage);
+    x_.popupImage = nullptr;
+    XDestroyWindow(x_.display, x_.popup);
+    XFlush(x_.display);
+    x_.popup = 0;
+    COptionMenu* menu = x_.popupMenu;
+    x_.popupMenu = nullptr;
     deliverPopupChoice(menu, index);
 }
 } // namespace

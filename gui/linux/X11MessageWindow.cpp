@@ -209,56 +209,57 @@ class Canvas
 {
   public:
     Canvas(Display* display, Window window, int width, int height)
-        : display(display), window(window), width(width), height(height)
+        : display_(display), window_(window), width_(width), height_(height)
     {
         const int screen = DefaultScreen(display);
-        visual = DefaultVisual(display, screen);
-        depth = DefaultDepth(display, screen);
-        const bool plainTrueColour = visual->c_class == TrueColor && (depth == 24 || depth == 32) &&
-                                     visual->red_mask == 0xff0000 && visual->green_mask == 0xff00 &&
-                                     visual->blue_mask == 0xff;
+        visual_ = DefaultVisual(display, screen);
+        depth_ = DefaultDepth(display, screen);
+        const bool plainTrueColour = visual_->c_class == TrueColor &&
+                                     (depth_ == 24 || depth_ == 32) &&
+                                     visual_->red_mask == 0xff0000 &&
+                                     visual_->green_mask == 0xff00 && visual_->blue_mask == 0xff;
         if (plainTrueColour)
         {
-            surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-            gc = XCreateGC(display, window, 0, nullptr);
+            surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+            gc_ = XCreateGC(display, window, 0, nullptr);
         }
         else
-            surface = cairo_xlib_surface_create(display, window, visual, width, height);
+            surface_ = cairo_xlib_surface_create(display, window, visual_, width, height);
     }
     ~Canvas()
     {
-        if (gc) XFreeGC(display, gc);
-        cairo_surface_destroy(surface);
+        if (gc_) XFreeGC(display_, gc_);
+        cairo_surface_destroy(surface_);
     }
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    cairo_surface_t* target() const { return surface; }
+    cairo_surface_t* target() const { return surface_; }
 
     void show()
     {
-        if (!gc) return; // an Xlib surface draws straight into the window
-        auto* pixels = reinterpret_cast<char*>(cairo_image_surface_get_data(surface));
+        if (!gc_) return; // an Xlib surface draws straight into the window
+        auto* pixels = reinterpret_cast<char*>(cairo_image_surface_get_data(surface_));
         XImage* image =
-            XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, pixels,
-                         static_cast<unsigned>(width), static_cast<unsigned>(height), 32,
-                         cairo_image_surface_get_stride(surface));
+            XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, pixels,
+                         static_cast<unsigned>(width_), static_cast<unsigned>(height_), 32,
+                         cairo_image_surface_get_stride(surface_));
         if (!image) return;
-        XPutImage(display, window, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width),
-                  static_cast<unsigned>(height));
+        XPutImage(display_, window_, gc_, image, 0, 0, 0, 0, static_cast<unsigned>(width_),
+                  static_cast<unsigned>(height_));
         image->data = nullptr; // cairo's pixels, not the image's
         XDestroyImage(image);
-        XFlush(display);
+        XFlush(display_);
     }
 
   private:
-    Display* display;
-    Window window;
-    int width, height;
-    Visual* visual = nullptr;
-    int depth = 0;
-    GC gc = nullptr;
-    cairo_surface_t* surface = nullptr;
+    Display* display_;
+    Window window_;
+    int width_, height_;
+    Visual* visual_ = nullptr;
+    int depth_ = 0;
+    GC gc_ = nullptr;
+    cairo_surface_t* surface_ = nullptr;
 };
 
 void runModal(Display* display, Window window, Atom closeRequest, const Layout& layout)

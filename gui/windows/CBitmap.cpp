@@ -54,14 +54,14 @@ CBitmap::CBitmap(CCoord width, CCoord height)
 {
     if (width < 1 || height < 1) return;
     if (acquireGdiplus())
-        nativeImage = makeImage(static_cast<int>(width), static_cast<int>(height));
-    if (!nativeImage) releaseGdiplus();
+        nativeImage_ = makeImage(static_cast<int>(width), static_cast<int>(height));
+    if (!nativeImage_) releaseGdiplus();
 }
 
 CBitmap::~CBitmap()
 {
-    if (!nativeImage) return;
-    delete nativeImage;
+    if (!nativeImage_) return;
+    delete nativeImage_;
     releaseGdiplus();
 }
 
@@ -75,28 +75,28 @@ void CBitmap::decode(const unsigned char* data, std::size_t size)
             if (Gdiplus::Bitmap* decoded = Gdiplus::Bitmap::FromStream(stream))
             {
                 if (decoded->GetLastStatus() == Gdiplus::Ok)
-                    nativeImage = premultipliedCopy(*decoded);
+                    nativeImage_ = premultipliedCopy(*decoded);
                 delete decoded;
             }
             stream->Release();
         }
     }
-    if (!nativeImage) releaseGdiplus();
+    if (!nativeImage_) releaseGdiplus();
 }
 
 CCoord CBitmap::getWidth() const
 {
-    return nativeImage ? nativeImage->GetWidth() : 0;
+    return nativeImage_ ? nativeImage_->GetWidth() : 0;
 }
 
 CCoord CBitmap::getHeight() const
 {
-    return nativeImage ? nativeImage->GetHeight() : 0;
+    return nativeImage_ ? nativeImage_->GetHeight() : 0;
 }
 
 void CBitmap::draw(CDrawContext* context, const CRect& rect, const CPoint& offset,
                    float alpha) const
 {
-    if (!nativeImage || !context || rect.isEmpty()) return;
-    drawImagePart(context->getGraphics(), nativeImage, rect, offset, std::min(alpha, 1.0f));
+    if (!nativeImage_ || !context || rect.isEmpty()) return;
+    drawImagePart(context->getGraphics(), nativeImage_, rect, offset, std::min(alpha, 1.0f));
 }

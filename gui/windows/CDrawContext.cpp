@@ -83,16 +83,16 @@ struct FontObjects
 class TextFormat
 {
   public:
-    TextFormat() : format(Gdiplus::StringFormat::GenericTypographic())
+    TextFormat() : format_(Gdiplus::StringFormat::GenericTypographic())
     {
-        format.SetFormatFlags(format.GetFormatFlags() |
-                              Gdiplus::StringFormatFlagsMeasureTrailingSpaces |
-                              Gdiplus::StringFormatFlagsNoWrap);
+        format_.SetFormatFlags(format_.GetFormatFlags() |
+                               Gdiplus::StringFormatFlagsMeasureTrailingSpaces |
+                               Gdiplus::StringFormatFlagsNoWrap);
     }
-    const Gdiplus::StringFormat* get() const { return &format; }
+    const Gdiplus::StringFormat* get() const { return &format_; }
 
   private:
-    Gdiplus::StringFormat format;
+    Gdiplus::StringFormat format_;
 };
 
 double advanceOf(Gdiplus::Graphics* graphics, const std::wstring& text, const Gdiplus::Font& font,
@@ -114,71 +114,71 @@ CRect visibleClip(Gdiplus::Graphics* graphics)
 } // namespace
 
 CDrawContext::CDrawContext(Gdiplus::Graphics* graphics)
-    : font(kNormalFont), fontSize(kNormalFont->getSize()), fontStyle(kNormalFont->getStyle())
+    : font_(kNormalFont), fontSize_(kNormalFont->getSize()), fontStyle_(kNormalFont->getStyle())
 {
-    native = graphics;
-    if (!native) return;
+    native_ = graphics;
+    if (!native_) return;
     // cairo's rules, so that both systems put the same pixels: antialiased
     // shapes, and whole coordinates on pixel edges rather than centres.
-    native->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-    native->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-    clipRect = visibleClip(native);
+    native_->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    native_->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+    clipRect_ = visibleClip(native_);
 }
 
 CDrawContext::~CDrawContext() = default;
 
 void CDrawContext::setClipRect(const CRect& clip)
 {
-    clipRect = clip;
-    if (native) native->SetClip(toRectF(clip), Gdiplus::CombineModeReplace);
+    clipRect_ = clip;
+    if (native_) native_->SetClip(toRectF(clip), Gdiplus::CombineModeReplace);
 }
 
 void CDrawContext::resetClipRect()
 {
-    if (!native) return;
-    native->ResetClip();
-    clipRect = visibleClip(native);
+    if (!native_) return;
+    native_->ResetClip();
+    clipRect_ = visibleClip(native_);
 }
 
 void CDrawContext::drawRect(const CRect& rect, CDrawStyle style)
 {
-    if (!native) return;
+    if (!native_) return;
     if (style != kDrawStroked)
     {
-        Gdiplus::SolidBrush brush(toGdiplusColor(fillColor));
-        native->FillRectangle(&brush, toRectF(rect));
+        Gdiplus::SolidBrush brush(toGdiplusColor(fillColor_));
+        native_->FillRectangle(&brush, toRectF(rect));
     }
     if (style != kDrawFilled)
     {
         // Half a pixel inwards puts a 1-pixel line on whole pixels.
-        const double inset = lineWidth / 2;
-        Gdiplus::Pen pen(toGdiplusColor(frameColor), static_cast<Gdiplus::REAL>(lineWidth));
-        native->DrawRectangle(&pen, toRectF(CRect(rect.left + inset, rect.top + inset,
-                                                  rect.right - inset, rect.bottom - inset)));
+        const double inset = lineWidth_ / 2;
+        Gdiplus::Pen pen(toGdiplusColor(frameColor_), static_cast<Gdiplus::REAL>(lineWidth_));
+        native_->DrawRectangle(&pen, toRectF(CRect(rect.left + inset, rect.top + inset,
+                                                   rect.right - inset, rect.bottom - inset)));
     }
 }
 
 void CDrawContext::drawLine(const CPoint& from, const CPoint& to)
 {
-    if (!native) return;
-    Gdiplus::Pen pen(toGdiplusColor(frameColor), static_cast<Gdiplus::REAL>(lineWidth));
-    native->DrawLine(&pen, static_cast<Gdiplus::REAL>(from.x), static_cast<Gdiplus::REAL>(from.y),
-                     static_cast<Gdiplus::REAL>(to.x), static_cast<Gdiplus::REAL>(to.y));
+    if (!native_) return;
+    Gdiplus::Pen pen(toGdiplusColor(frameColor_), static_cast<Gdiplus::REAL>(lineWidth_));
+    native_->DrawLine(&pen, static_cast<Gdiplus::REAL>(from.x), static_cast<Gdiplus::REAL>(from.y),
+                      static_cast<Gdiplus::REAL>(to.x), static_cast<Gdiplus::REAL>(to.y));
 }
 
 void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign align,
                               bool antialias)
 {
-    if (!native || !text || !*text || rect.isEmpty()) return;
-    const FontObjects objects(font, fontSize, fontStyle);
+    if (!native_ || !text || !*text || rect.isEmpty()) return;
+    const FontObjects objects(font_, fontSize_, fontStyle_);
     if (!objects.font) return;
     const std::wstring wide = toWide(text);
-    const Gdiplus::GraphicsState state = native->Save();
-    native->IntersectClip(toRectF(rect));
-    native->SetTextRenderingHint(antialias ? Gdiplus::TextRenderingHintAntiAliasGridFit
-                                           : Gdiplus::TextRenderingHintSingleBitPerPixelGridFit);
+    const Gdiplus::GraphicsState state = native_->Save();
+    native_->IntersectClip(toRectF(rect));
+    native_->SetTextRenderingHint(antialias ? Gdiplus::TextRenderingHintAntiAliasGridFit
+                                            : Gdiplus::TextRenderingHintSingleBitPerPixelGridFit);
     const TextFormat format;
-    const double advance = advanceOf(native, wide, *objects.font, format);
+    const double advance = advanceOf(native_, wide, *objects.font, format);
     double x = rect.left;
     if (align == kCenterText)
         x = rect.left + (rect.getWidth() - advance) / 2;
@@ -188,16 +188,16 @@ void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign
     // GDI+ places a line by the top of its ascent.
     const Gdiplus::PointF origin(static_cast<Gdiplus::REAL>(x),
                                  static_cast<Gdiplus::REAL>(baseline - objects.ascent));
-    Gdiplus::SolidBrush brush(toGdiplusColor(fontColor));
-    native->DrawString(wide.c_str(), static_cast<INT>(wide.size()), objects.font.get(), origin,
-                       format.get(), &brush);
-    native->Restore(state);
+    Gdiplus::SolidBrush brush(toGdiplusColor(fontColor_));
+    native_->DrawString(wide.c_str(), static_cast<INT>(wide.size()), objects.font.get(), origin,
+                        format.get(), &brush);
+    native_->Restore(state);
 }
 
 CCoord CDrawContext::getStringWidth(const char* text)
 {
-    if (!native || !text || !*text) return 0;
-    const FontObjects objects(font, fontSize, fontStyle);
+    if (!native_ || !text || !*text) return 0;
+    const FontObjects objects(font_, fontSize_, fontStyle_);
     if (!objects.font) return 0;
-    return advanceOf(native, toWide(text), *objects.font, TextFormat());
+    return advanceOf(native_, toWide(text), *objects.font, TextFormat());
 }

@@ -94,10 +94,7 @@ std::string chooseFolder(HWND owner, const std::wstring& title, const std::wstri
 }
 } // namespace
 
-CNewFileSelector::CNewFileSelector(CFrame* ownerFrame, Style selectorStyle)
-    : frame(ownerFrame), style(selectorStyle)
-{
-}
+CNewFileSelector::CNewFileSelector(CFrame* frame, Style style) : frame_(frame), style_(style) {}
 
 CNewFileSelector::~CNewFileSelector() = default;
 
@@ -108,28 +105,28 @@ std::vector<std::string> CNewFileSelector::dialogCommand() const
 
 bool CNewFileSelector::start()
 {
-    selected.clear();
-    HWND owner = ownerOf(frame);
-    const std::wstring wideTitle = toWide(title.c_str());
-    const std::wstring folder = backslashed(initialDirectory);
-    if (style == kSelectDirectory)
+    selected_.clear();
+    HWND owner = ownerOf(frame_);
+    const std::wstring wideTitle = toWide(title_.c_str());
+    const std::wstring folder = backslashed(initialDirectory_);
+    if (style_ == kSelectDirectory)
     {
-        selected = chooseFolder(owner, wideTitle, folder);
+        selected_ = chooseFolder(owner, wideTitle, folder);
         return true;
     }
-    const std::wstring filters = filterList(extensions);
+    const std::wstring filters = filterList(extensions_);
     const std::wstring defaultExtension =
-        extensions.empty() ? std::wstring() : toWide(extensions.front().getExtension().c_str());
+        extensions_.empty() ? std::wstring() : toWide(extensions_.front().getExtension().c_str());
     std::vector<wchar_t> path(kPathUnits, L'\0');
-    if (style == kSelectSaveFile)
+    if (style_ == kSelectSaveFile)
     {
-        const std::wstring name = backslashed(defaultSaveName);
+        const std::wstring name = backslashed(defaultSaveName_);
         if (name.size() < kPathUnits) name.copy(path.data(), name.size());
     }
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
-    dialog.lpstrFilter = extensions.empty() ? nullptr : filters.c_str();
+    dialog.lpstrFilter = extensions_.empty() ? nullptr : filters.c_str();
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = path.data();
     dialog.nMaxFile = kPathUnits;
@@ -139,10 +136,10 @@ bool CNewFileSelector::start()
     // The working directory is the preset code's to change, not the dialog's.
     dialog.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_ENABLESIZING |
                    OFN_PATHMUSTEXIST |
-                   (style == kSelectSaveFile ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+                   (style_ == kSelectSaveFile ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
     const BOOL chosen =
-        style == kSelectSaveFile ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
-    if (chosen) selected = toUtf8(path.data());
+        style_ == kSelectSaveFile ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
+    if (chosen) selected_ = toUtf8(path.data());
     return true;
 }
 
@@ -155,32 +152,32 @@ void CNewFileSelector::stop() {}
 
 bool CNewFileSelector::runModal()
 {
-    if (dialogShowing) return false;
+    if (dialogShowing_) return false;
     SharedPointer<CNewFileSelector> hold(this);
-    SharedPointer<CFrame> keepFrame(frame);
-    if (frame) frame->blockInput(true);
-    dialogShowing = true;
+    SharedPointer<CFrame> keepFrame(frame_);
+    if (frame_) frame_->blockInput(true);
+    dialogShowing_ = true;
     start();
-    dialogShowing = false;
+    dialogShowing_ = false;
     if (keepFrame.get()) keepFrame->blockInput(false);
-    return !selected.empty();
+    return !selected_.empty();
 }
 
 bool CNewFileSelector::run(Callback callback)
 {
-    if (!frame || dialogShowing) return false;
+    if (!frame_ || dialogShowing_) return false;
     SharedPointer<CNewFileSelector> hold(this);
-    SharedPointer<CFrame> keepFrame(frame);
+    SharedPointer<CFrame> keepFrame(frame_);
     // Registered before the dialog: a frame that closes while it is up
     // tells this selector (onFrameClosing), and the answer is then dropped.
-    pending = std::move(callback);
-    waiting = true;
+    pending_ = std::move(callback);
+    waiting_ = true;
     remember(); // given back in finishAsync, onFrameClosing or cancel
-    frame->registerIdleClient(this);
-    frame->blockInput(true);
-    dialogShowing = true;
+    frame_->registerIdleClient(this);
+    frame_->blockInput(true);
+    dialogShowing_ = true;
     start();
-    dialogShowing = false;
+    dialogShowing_ = false;
     keepFrame->blockInput(false);
     return true;
 }
@@ -189,24 +186,24 @@ void CNewFileSelector::onIdle()
 {
     // The frame's timer idles it while the dialog is up; the answer is
     // handed over from the first idle after.
-    if (!dialogShowing) finishAsync();
+    if (!dialogShowing_) finishAsync();
 }
 
 void CNewFileSelector::cancel()
 {
-    if (!waiting) return;
-    waiting = false;
-    if (frame) frame->unregisterIdleClient(this);
-    pending = nullptr;
+    if (!waiting_) return;
+    waiting_ = false;
+    if (frame_) frame_->unregisterIdleClient(this);
+    pending_ = nullptr;
     forget();
 }
 
 void CNewFileSelector::onFrameClosing()
 {
-    if (frame) frame->unregisterIdleClient(this);
-    frame = nullptr;
-    if (!waiting) return;
-    waiting = false;
-    pending = nullptr;
+    if (frame_) frame_->unregisterIdleClient(this);
+    frame_ = nullptr;
+    if (!waiting_) return;
+    waiting_ = false;
+    pending_ = nullptr;
     forget();
 }

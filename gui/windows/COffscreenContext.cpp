@@ -38,58 +38,58 @@ COffscreenContext::COffscreenContext(CFrame*, CCoord w, CCoord h, const CColor& 
 
 COffscreenContext::COffscreenContext(Gdiplus::Bitmap* image, const CColor& background, CCoord w,
                                      CCoord h)
-    : CDrawContext(graphicsFor(image)), width(w), height(h)
+    : CDrawContext(graphicsFor(image)), width_(w), height_(h)
 {
-    nativeImage = image;
-    if (native) native->Clear(toGdiplusColor(background));
+    nativeImage_ = image;
+    if (native_) native_->Clear(toGdiplusColor(background));
 }
 
 COffscreenContext::~COffscreenContext()
 {
-    delete native;
-    native = nullptr;
-    delete nativeImage;
+    delete native_;
+    native_ = nullptr;
+    delete nativeImage_;
     releaseGdiplus();
 }
 
 void COffscreenContext::endDraw()
 {
-    if (native) native->Flush(Gdiplus::FlushIntentionSync);
+    if (native_) native_->Flush(Gdiplus::FlushIntentionSync);
 }
 
 void COffscreenContext::clear()
 {
-    if (native) native->Clear(Gdiplus::Color(0, 0, 0, 0));
+    if (native_) native_->Clear(Gdiplus::Color(0, 0, 0, 0));
 }
 
 void COffscreenContext::copyFrom(CDrawContext* dest, const CRect& destRect, const CPoint& srcOffset)
 {
-    if (!dest || destRect.isEmpty() || !nativeImage) return;
+    if (!dest || destRect.isEmpty() || !nativeImage_) return;
     endDraw();
-    drawImagePart(dest->getGraphics(), nativeImage, destRect, srcOffset, 1.0f);
+    drawImagePart(dest->getGraphics(), nativeImage_, destRect, srcOffset, 1.0f);
 }
 
 CColor COffscreenContext::getPixel(int x, int y)
 {
-    if (!nativeImage || x < 0 || y < 0 || x >= static_cast<int>(nativeImage->GetWidth()) ||
-        y >= static_cast<int>(nativeImage->GetHeight()))
+    if (!nativeImage_ || x < 0 || y < 0 || x >= static_cast<int>(nativeImage_->GetWidth()) ||
+        y >= static_cast<int>(nativeImage_->GetHeight()))
         return kTransparentCColor;
     endDraw();
     Gdiplus::Rect one(x, y, 1, 1);
     Gdiplus::BitmapData data{};
-    if (nativeImage->LockBits(&one, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) !=
+    if (nativeImage_->LockBits(&one, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) !=
         Gdiplus::Ok)
         return kTransparentCColor;
     uint32_t argb = 0;
     std::memcpy(&argb, data.Scan0, sizeof argb);
-    nativeImage->UnlockBits(&data);
+    nativeImage_->UnlockBits(&data);
     return fromPremultiplied(argb);
 }
 
 bool COffscreenContext::writePng(const char* path)
 {
-    if (!path || !nativeImage) return false;
+    if (!path || !nativeImage_) return false;
     endDraw();
     const std::wstring wide = toWide(path);
-    return saveImageAsPng(nativeImage, wide.c_str());
+    return saveImageAsPng(nativeImage_, wide.c_str());
 }

@@ -16,7 +16,7 @@ namespace
 class SystemMessageBox : public MessagePresenter
 {
   public:
-    explicit SystemMessageBox(HWND ownerWindow) : owner(ownerWindow) {}
+    explicit SystemMessageBox(HWND ownerWindow) : owner_(ownerWindow) {}
 
     void show(const char* text, const char* title) noexcept override
     {
@@ -26,7 +26,7 @@ class SystemMessageBox : public MessagePresenter
             const std::wstring wideTitle = toWide(title);
             // The owner is looked up at each message: the editor's window may
             // have closed since.
-            HWND root = owner && IsWindow(owner) ? GetAncestor(owner, GA_ROOT) : nullptr;
+            HWND root = owner_ && IsWindow(owner_) ? GetAncestor(owner_, GA_ROOT) : nullptr;
             // An empty title stays empty (a null one would read "Error").
             MessageBoxW(root, wideText.c_str(), wideTitle.c_str(), MB_OK);
         }
@@ -37,7 +37,7 @@ class SystemMessageBox : public MessagePresenter
     }
 
   private:
-    HWND owner;
+    HWND owner_;
 };
 } // namespace
 

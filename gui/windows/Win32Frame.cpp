@@ -333,7 +333,7 @@ bool translateMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, P
 class Win32Frame : public IPlatformFrame
 {
   public:
-    explicit Win32Frame(IPlatformFrameCallback* frameCallback) : callback(frameCallback) {}
+    explicit Win32Frame(IPlatformFrameCallback* frameCallback) : callback_(frameCallback) {}
     ~Win32Frame() override;
     Win32Frame(const Win32Frame&) = delete;
     Win32Frame& operator=(const Win32Frame&) = delete;
@@ -343,11 +343,11 @@ class Win32Frame : public IPlatformFrame
     void paint(const std::vector<CRect>& rects) override;
     void takeFocus() override;
     bool showPopup(COptionMenu* menu, const CRect& anchor) override;
-    uintptr_t getWindowId() const override { return reinterpret_cast<uintptr_t>(window); }
+    uintptr_t getWindowId() const override { return reinterpret_cast<uintptr_t>(window_); }
 
     LRESULT frameMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT popupMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    HWND popupWindow() const { return popup; }
+    HWND popupWindow() const { return popup_; }
 
   private:
     void queue(const PlatformEvent& event);
@@ -359,28 +359,28 @@ class Win32Frame : public IPlatformFrame
     void closePopup(int index);
     void destroyPopup();
 
-    IPlatformFrameCallback* callback;
-    HWND window = nullptr;
-    int width = 0;
-    int height = 0;
-    BackBuffer back;
-    bool backValid = false;
-    bool windowGone = false;
-    bool usesGdiplus = false;
-    bool usesClasses = false;
-    bool trackingLeave = false;
-    std::deque<PlatformEvent> events;
-    DWORD lastHostIdle = 0;
-    int timerIdleDepth = 0;
+    IPlatformFrameCallback* callback_;
+    HWND window_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    BackBuffer back_;
+    bool backValid_ = false;
+    bool windowGone_ = false;
+    bool usesGdiplus_ = false;
+    bool usesClasses_ = false;
+    bool trackingLeave_ = false;
+    std::deque<PlatformEvent> events_;
+    DWORD lastHostIdle_ = 0;
+    int timerIdleDepth_ = 0;
     // Cleared by the destructor. A caller that keeps a copy learns after a
     // dispatch whether it destroyed this object, and then touches nothing.
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
-    HWND popup = nullptr;
-    BackBuffer popupBack;
-    COptionMenu* popupMenu = nullptr;
-    int popupHover = -1;
-    bool popupFinishing = false;
+    HWND popup_ = nullptr;
+    BackBuffer popupBack_;
+    COptionMenu* popupMenu_ = nullptr;
+    int popupHover_ = -1;
+    bool popupFinishing_ = false;
 };
 
 LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -400,66 +400,66 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 Win32Frame::~Win32Frame()
 {
-    *alive = false;
-    if (popupMenu)
+    *alive_ = false;
+    if (popupMenu_)
     {
         destroyPopup();
-        popupMenu->forget();
-        popupMenu = nullptr;
+        popupMenu_->forget();
+        popupMenu_ = nullptr;
     }
-    if (window && !windowGone)
+    if (window_ && !windowGone_)
     {
-        KillTimer(window, kIdleTimerId);
-        if (GetCapture() == window) ReleaseCapture();
+        KillTimer(window_, kIdleTimerId);
+        if (GetCapture() == window_) ReleaseCapture();
         // Late messages (WM_DESTROY) must not reach this object.
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        DestroyWindow(window);
+        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+        DestroyWindow(window_);
     }
-    back.destroy();
-    popupBack.destroy();
-    if (usesClasses) releaseWindowClasses();
-    if (usesGdiplus) releaseGdiplus();
+    back_.destroy();
+    popupBack_.destroy();
+    if (usesClasses_) releaseWindowClasses();
+    if (usesGdiplus_) releaseGdiplus();
 }
 
 bool Win32Frame::create(const CRect& size, void* parent)
 {
     HWND parentWindow = static_cast<HWND>(parent);
     if (!parentWindow || !IsWindow(parentWindow)) return false;
-    width = std::max(1, static_cast<int>(size.getWidth()));
-    height = std::max(1, static_cast<int>(size.getHeight()));
-    usesGdiplus = true;
+    width_ = std::max(1, static_cast<int>(size.getWidth()));
+    height_ = std::max(1, static_cast<int>(size.getHeight()));
+    usesGdiplus_ = true;
     if (!acquireGdiplus()) return false;
-    usesClasses = acquireWindowClasses();
-    if (!usesClasses) return false;
+    usesClasses_ = acquireWindowClasses();
+    if (!usesClasses_) return false;
     const std::wstring name = className(L"Frame");
-    window = CreateWindowExW(0, name.c_str(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
-                             width, height, parentWindow, nullptr, thisModule(), this);
-    if (!window || !back.create(width, height)) return false;
-    lastHostIdle = GetTickCount();
-    SetTimer(window, kIdleTimerId, kIdleTimerMs, nullptr);
+    window_ = CreateWindowExW(0, name.c_str(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
+                              width_, height_, parentWindow, nullptr, thisModule(), this);
+    if (!window_ || !back_.create(width_, height_)) return false;
+    lastHostIdle_ = GetTickCount();
+    SetTimer(window_, kIdleTimerId, kIdleTimerMs, nullptr);
     return true;
 }
 
 void Win32Frame::queue(const PlatformEvent& event)
 {
     // Only the latest position of a burst of moves matters.
-    if (event.type == PlatformEvent::kMouseMoved && !events.empty() &&
-        events.back().type == PlatformEvent::kMouseMoved)
-        events.back() = event;
+    if (event.type == PlatformEvent::kMouseMoved && !events_.empty() &&
+        events_.back().type == PlatformEvent::kMouseMoved)
+        events_.back() = event;
     else
-        events.push_back(event);
+        events_.push_back(event);
 }
 
 void Win32Frame::processEvents()
 {
-    if (timerIdleDepth == 0) lastHostIdle = GetTickCount();
-    const std::shared_ptr<bool> stillAlive = alive;
+    if (timerIdleDepth_ == 0) lastHostIdle_ = GetTickCount();
+    const std::shared_ptr<bool> stillAlive = alive_;
     // One at a time from the front: a dispatch may run a modal loop whose
     // timer idles the frame again, draining the same queue.
-    while (!events.empty())
+    while (!events_.empty())
     {
-        const PlatformEvent event = events.front();
-        events.pop_front();
+        const PlatformEvent event = events_.front();
+        events_.pop_front();
         dispatch(event);
         if (!*stillAlive) return;
     }
@@ -467,11 +467,11 @@ void Win32Frame::processEvents()
 
 void Win32Frame::dispatch(const PlatformEvent& event)
 {
-    if (forwardPlatformEvent(callback, event)) return;
+    if (forwardPlatformEvent(callback_, event)) return;
     switch (event.type)
     {
     case PlatformEvent::kExpose:
-        callback->platformInvalidRect(event.rect);
+        callback_->platformInvalidRect(event.rect);
         break;
     case PlatformEvent::kPopupClosed:
         closePopup(event.index);
@@ -488,9 +488,9 @@ LRESULT Win32Frame::frameMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
     {
         PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window, &ps);
-        if (backValid)
-            back.copyTo(dc, ps.rcPaint);
+        HDC dc = BeginPaint(window_, &ps);
+        if (backValid_)
+            back_.copyTo(dc, ps.rcPaint);
         else
         {
             PlatformEvent expose;
@@ -499,7 +499,7 @@ LRESULT Win32Frame::frameMessage(UINT message, WPARAM wParam, LPARAM lParam)
                 CRect(ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom);
             queue(expose);
         }
-        EndPaint(window, &ps);
+        EndPaint(window_, &ps);
         return 0;
     }
     case WM_ERASEBKGND:
@@ -507,7 +507,7 @@ LRESULT Win32Frame::frameMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PRINTCLIENT:
         // Hosts that photograph their windows (thumbnails) get the last
         // picture.
-        if (backValid) back.copyTo(reinterpret_cast<HDC>(wParam), RECT{0, 0, width, height});
+        if (backValid_) back_.copyTo(reinterpret_cast<HDC>(wParam), RECT{0, 0, width_, height_});
         return 0;
     case WM_GETDLGCODE:
         // Hosts that run their windows as dialogs would take arrows, Tab
@@ -524,11 +524,11 @@ LRESULT Win32Frame::frameMessage(UINT message, WPARAM wParam, LPARAM lParam)
         // The host destroyed its window, and ours with it, before closing
         // the editor: nothing may draw into a window handle that is gone
         // (a null one would mean the whole screen).
-        windowGone = true;
+        windowGone_ = true;
         break;
     case WM_KILLFOCUS:
         // Another window, maybe of another program, took the keyboard.
-        if (popup) finishPopup(-1);
+        if (popup_) finishPopup(-1);
         break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -537,28 +537,28 @@ LRESULT Win32Frame::frameMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
         // Drags beyond the window keep reporting to it.
-        SetCapture(window);
+        SetCapture(window_);
         break;
     case WM_LBUTTONUP:
     case WM_MBUTTONUP:
     case WM_RBUTTONUP:
-        if (!heldButtons(wParam) && GetCapture() == window) ReleaseCapture();
+        if (!heldButtons(wParam) && GetCapture() == window_) ReleaseCapture();
         break;
     case WM_MOUSEMOVE:
-        if (!trackingLeave)
+        if (!trackingLeave_)
         {
-            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window, 0};
-            trackingLeave = TrackMouseEvent(&track) != 0;
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window_, 0};
+            trackingLeave_ = TrackMouseEvent(&track) != 0;
         }
         break;
     case WM_MOUSELEAVE:
     {
-        trackingLeave = false;
+        trackingLeave_ = false;
         // While a drag holds the mouse, leaving is not exiting.
-        if (GetCapture() == window) return 0;
+        if (GetCapture() == window_) return 0;
         POINT p{};
         GetCursorPos(&p);
-        ScreenToClient(window, &p);
+        ScreenToClient(window_, &p);
         PlatformEvent exited;
         exited.type = PlatformEvent::kMouseExited;
         exited.where = CPoint(p.x, p.y);
@@ -567,7 +567,7 @@ LRESULT Win32Frame::frameMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_KEYDOWN:
-        if (popup && wParam == VK_ESCAPE)
+        if (popup_ && wParam == VK_ESCAPE)
         {
             finishPopup(-1);
             return 0;
@@ -576,64 +576,64 @@ LRESULT Win32Frame::frameMessage(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    if (popup && (message == WM_MOUSEWHEEL || message == WM_KEYDOWN || message == WM_CHAR))
+    if (popup_ && (message == WM_MOUSEWHEEL || message == WM_KEYDOWN || message == WM_CHAR))
         return 0; // the open list has the input
     PlatformEvent event;
-    if (translateMessage(window, message, wParam, lParam, event))
+    if (translateMessage(window_, message, wParam, lParam, event))
     {
         queue(event);
         return 0;
     }
-    return DefWindowProcW(window, message, wParam, lParam);
+    return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 void Win32Frame::onIdleTimer()
 {
     // GetTickCount wraps after 49 days; the unsigned difference does not
     // mind.
-    if (timerIdleDepth > 0 || GetTickCount() - lastHostIdle < kHostSilenceMs) return;
-    const std::shared_ptr<bool> stillAlive = alive;
-    ++timerIdleDepth;
-    callback->platformOnIdleTimer();
+    if (timerIdleDepth_ > 0 || GetTickCount() - lastHostIdle_ < kHostSilenceMs) return;
+    const std::shared_ptr<bool> stillAlive = alive_;
+    ++timerIdleDepth_;
+    callback_->platformOnIdleTimer();
     if (!*stillAlive) return;
-    --timerIdleDepth;
+    --timerIdleDepth_;
 }
 
 void Win32Frame::paint(const std::vector<CRect>& rects)
 {
-    if (!back.image || rects.empty() || windowGone) return;
+    if (!back_.image || rects.empty() || windowGone_) return;
     GdiFlush();
     {
-        Gdiplus::Graphics graphics(back.image);
+        Gdiplus::Graphics graphics(back_.image);
         CDrawContext context(&graphics);
         for (const CRect& rect : rects)
-            callback->platformDrawRect(&context, rect);
+            callback_->platformDrawRect(&context, rect);
         graphics.Flush(Gdiplus::FlushIntentionSync);
     }
-    if (HDC dc = GetDC(window))
+    if (HDC dc = GetDC(window_))
     {
         for (const CRect& rect : rects)
-            back.copyTo(dc, pixelRect(rect));
-        ReleaseDC(window, dc);
+            back_.copyTo(dc, pixelRect(rect));
+        ReleaseDC(window_, dc);
     }
-    backValid = true;
+    backValid_ = true;
 }
 
 void Win32Frame::takeFocus()
 {
-    if (!windowGone && IsWindowVisible(window)) SetFocus(window);
+    if (!windowGone_ && IsWindowVisible(window_)) SetFocus(window_);
 }
 
 bool Win32Frame::showPopup(COptionMenu* menu, const CRect& anchor)
 {
-    if (popup || popupMenu || !menu || windowGone) return false;
+    if (popup_ || popupMenu_ || !menu || windowGone_) return false;
     const CPoint extent = menu->popupSize();
     const int popupWidth = std::max(1, static_cast<int>(extent.x));
     const int popupHeight = std::max(1, static_cast<int>(extent.y));
     POINT below{static_cast<LONG>(anchor.left), static_cast<LONG>(anchor.bottom)};
     POINT above{static_cast<LONG>(anchor.left), static_cast<LONG>(anchor.top)};
-    ClientToScreen(window, &below);
-    ClientToScreen(window, &above);
+    ClientToScreen(window_, &below);
+    ClientToScreen(window_, &above);
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromPoint(below, MONITOR_DEFAULTTONEAREST), &monitor);
@@ -642,24 +642,24 @@ bool Win32Frame::showPopup(COptionMenu* menu, const CRect& anchor)
     const LONG left = std::max(work.left, std::min(below.x, work.right - popupWidth));
     const LONG top =
         below.y + popupHeight <= work.bottom ? below.y : std::max(work.top, above.y - popupHeight);
-    if (!popupBack.create(popupWidth, popupHeight)) return false;
+    if (!popupBack_.create(popupWidth, popupHeight)) return false;
     const std::wstring name = className(L"Popup");
-    popup = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, name.c_str(), L"",
-                            WS_POPUP, left, top, popupWidth, popupHeight,
-                            GetAncestor(window, GA_ROOT), nullptr, thisModule(), this);
-    if (!popup)
+    popup_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, name.c_str(), L"",
+                             WS_POPUP, left, top, popupWidth, popupHeight,
+                             GetAncestor(window_, GA_ROOT), nullptr, thisModule(), this);
+    if (!popup_)
     {
-        popupBack.destroy();
+        popupBack_.destroy();
         return false;
     }
     menu->remember();
-    popupMenu = menu;
-    popupHover = -1;
-    popupFinishing = false;
-    ShowWindow(popup, SW_SHOWNOACTIVATE);
-    UpdateWindow(popup);
+    popupMenu_ = menu;
+    popupHover_ = -1;
+    popupFinishing_ = false;
+    ShowWindow(popup_, SW_SHOWNOACTIVATE);
+    UpdateWindow(popup_);
     // With the mouse captured a click anywhere else dismisses the list.
-    SetCapture(popup);
+    SetCapture(popup_);
     return true;
 }
 
@@ -667,7 +667,7 @@ LRESULT Win32Frame::popupMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const CPoint where(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     const bool inside =
-        where.x >= 0 && where.y >= 0 && where.x < popupBack.width && where.y < popupBack.height;
+        where.x >= 0 && where.y >= 0 && where.x < popupBack_.width && where.y < popupBack_.height;
     switch (message)
     {
     case WM_MOUSEACTIVATE:
@@ -677,18 +677,18 @@ LRESULT Win32Frame::popupMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
     {
         PAINTSTRUCT ps;
-        HDC dc = BeginPaint(popup, &ps);
+        HDC dc = BeginPaint(popup_, &ps);
         paintPopup(dc);
-        EndPaint(popup, &ps);
+        EndPaint(popup_, &ps);
         return 0;
     }
     case WM_MOUSEMOVE:
-        if (popupMenu && !popupFinishing)
+        if (popupMenu_ && !popupFinishing_)
         {
-            const int hover = popupMenu->popupIndexAt(where);
-            if (hover != popupHover)
+            const int hover = popupMenu_->popupIndexAt(where);
+            if (hover != popupHover_)
             {
-                popupHover = hover;
+                popupHover_ = hover;
                 repaintPopup();
             }
         }
@@ -696,58 +696,58 @@ LRESULT Win32Frame::popupMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_RBUTTONDOWN:
-        if (popupMenu) finishPopup(inside ? popupMenu->popupIndexAt(where) : -1);
+        if (popupMenu_) finishPopup(inside ? popupMenu_->popupIndexAt(where) : -1);
         return 0;
     case WM_LBUTTONUP:
     case WM_MBUTTONUP:
     case WM_RBUTTONUP:
         // Press on the menu, drag, release on an entry: choose it. The
         // release of the opening click itself lands outside the list.
-        if (popupMenu && inside)
+        if (popupMenu_ && inside)
         {
-            const int index = popupMenu->popupIndexAt(where);
+            const int index = popupMenu_->popupIndexAt(where);
             if (index >= 0) finishPopup(index);
         }
         return 0;
     case WM_CAPTURECHANGED:
         // Something else took the mouse (another program, a system menu).
-        if (reinterpret_cast<HWND>(lParam) != popup) finishPopup(-1);
+        if (reinterpret_cast<HWND>(lParam) != popup_) finishPopup(-1);
         return 0;
     default:
-        return DefWindowProcW(popup, message, wParam, lParam);
+        return DefWindowProcW(popup_, message, wParam, lParam);
     }
 }
 
 void Win32Frame::paintPopup(HDC dc)
 {
-    if (!popupBack.image || !popupMenu) return;
+    if (!popupBack_.image || !popupMenu_) return;
     GdiFlush();
     {
-        Gdiplus::Graphics graphics(popupBack.image);
+        Gdiplus::Graphics graphics(popupBack_.image);
         CDrawContext context(&graphics);
-        popupMenu->drawPopup(&context, popupHover);
+        popupMenu_->drawPopup(&context, popupHover_);
         graphics.Flush(Gdiplus::FlushIntentionSync);
     }
-    popupBack.copyTo(dc, RECT{0, 0, popupBack.width, popupBack.height});
+    popupBack_.copyTo(dc, RECT{0, 0, popupBack_.width, popupBack_.height});
 }
 
 void Win32Frame::repaintPopup()
 {
-    if (HDC dc = GetDC(popup))
+    if (HDC dc = GetDC(popup_))
     {
         paintPopup(dc);
-        ReleaseDC(popup, dc);
+        ReleaseDC(popup_, dc);
     }
 }
 
 void Win32Frame::finishPopup(int index)
 {
-    if (!popup || popupFinishing) return;
+    if (!popup_ || popupFinishing_) return;
     // The choice reaches the menu from processEvents, like any input; the
     // list disappears now.
-    popupFinishing = true;
-    if (GetCapture() == popup) ReleaseCapture();
-    ShowWindow(popup, SW_HIDE);
+    popupFinishing_ = true;
+    if (GetCapture() == popup_) ReleaseCapture();
+    ShowWindow(popup_, SW_HIDE);
     PlatformEvent closed;
     closed.type = PlatformEvent::kPopupClosed;
     closed.index = index;
@@ -756,23 +756,23 @@ void Win32Frame::finishPopup(int index)
 
 void Win32Frame::destroyPopup()
 {
-    HWND old = popup;
-    popup = nullptr;
+    HWND old = popup_;
+    popup_ = nullptr;
     if (old)
     {
         SetWindowLongPtrW(old, GWLP_USERDATA, 0);
         DestroyWindow(old);
     }
-    popupBack.destroy();
-    popupFinishing = false;
+    popupBack_.destroy();
+    popupFinishing_ = false;
 }
 
 void Win32Frame::closePopup(int index)
 {
-    if (!popupMenu) return;
+    if (!popupMenu_) return;
     destroyPopup();
-    COptionMenu* menu = popupMenu;
-    popupMenu = nullptr;
+    COptionMenu* menu = popupMenu_;
+    popupMenu_ = nullptr;
     deliverPopupChoice(menu, index);
 }
 } // namespace

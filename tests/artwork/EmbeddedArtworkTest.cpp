@@ -1,4 +1,4 @@
-#include "gui/ResourceRegistry.h"
+#include "resources/EditorArtwork.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

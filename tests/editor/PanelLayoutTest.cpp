@@ -10,10 +10,10 @@
 #include "editor/ZylMarker.h"
 #include "editor/ZylOnOffButton.h"
 #include "editor/ZylVerticalSwitch.h"
+#include "editor/presetbar/CPSRockerSwitch.h"
 #include "gui/CBitmap.h"
 #include "gui/CFrame.h"
 #include "gui/CMovieBitmap.h"
-#include "presets/CPSRockerSwitch.h"
 
 #include <gtest/gtest.h>
 

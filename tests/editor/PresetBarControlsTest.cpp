@@ -1,6 +1,6 @@
-#include "presets/CPSKickButton.h"
-#include "presets/CPSRockerSwitch.h"
-#include "presets/CSaveLoadButton.h"
+#include "editor/presetbar/CPSKickButton.h"
+#include "editor/presetbar/CPSRockerSwitch.h"
+#include "editor/presetbar/CSaveLoadButton.h"
 
 #include "ControlTestSupport.h"
 #include "gui/CFrame.h"

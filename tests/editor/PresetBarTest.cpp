@@ -5,14 +5,14 @@
 
 #include "RotaryEditorTestSupport.h"
 
+#include "editor/presetbar/CPSKickButton.h"
+#include "editor/presetbar/CPSRockerSwitch.h"
+#include "editor/presetbar/CSaveLoadButton.h"
+#include "editor/presetbar/CZylTextEdit.h"
 #include "gui/CBitmap.h"
 #include "gui/CFrame.h"
 #include "gui/COptionMenu.h"
 #include "gui/IMultiBitmapControl.h"
-#include "presets/CPSKickButton.h"
-#include "presets/CPSRockerSwitch.h"
-#include "presets/CSaveLoadButton.h"
-#include "presets/CZylTextEdit.h"
 #include "tests/platform/TestFolder.h"
 
 #include <gtest/gtest.h>

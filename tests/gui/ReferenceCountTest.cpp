@@ -11,7 +11,7 @@
 #include "gui/CRockerSwitch.h"
 #include "gui/CSplashScreen.h"
 #include "gui/CTextEdit.h"
-#include "gui/ResourceRegistry.h"
+#include "resources/EditorArtwork.h"
 
 #include <gtest/gtest.h>
 

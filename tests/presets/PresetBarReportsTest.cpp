@@ -1,7 +1,7 @@
 // Cutting UTF-8 names at a byte limit, and the records through which other
 // threads tell the preset bar what to show.
 
-#include "presets/PresetBarReports.h"
+#include "editor/presetbar/PresetBarReports.h"
 #include "presets/Utf8Text.h"
 
 #include <gtest/gtest.h>

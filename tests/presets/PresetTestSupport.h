@@ -3,7 +3,7 @@
 // effect with a recording host and editor.
 #pragma once
 
-#include "presets/CPresetSystemEditor.h"
+#include "editor/presetbar/CPresetSystemEditor.h"
 #include "presets/CPresetSystemEffect.h"
 #include "presets/PresetBlock.h"
 

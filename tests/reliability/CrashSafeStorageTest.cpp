@@ -2,9 +2,9 @@
 // settings-store value) over and over, alternating between two contents,
 // and is killed with SIGKILL at a random moment. Every time, the file holds
 // one of the two contents whole, never a mixture or a cut-off copy.
+#include "editor/presetbar/CPresetSystemEditor.h"
 #include "platform/AtomicFile.h"
 #include "plugin/RotaryEffect.h"
-#include "presets/CPresetSystemEditor.h"
 #include "tests/platform/TestFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 #include "ArtCatalog.h"
 
+#include "resources/ArtworkIds.h"
+
 #include "Painters.h"
 
 #include <array>
@@ -8,33 +10,33 @@ namespace
 {
 // Resource number, width, height (whole strip), frames, painter, contents.
 constexpr std::array kPieces = {
-    ArtPiece{4000, 401, 570, 1, paintBackground, "panel"},
-    ArtPiece{3999, 400, 533, 1, paintAbout, "about picture"},
-    ArtPiece{2002, 44, 4444, 101, paintKnob, "knob"},
-    ArtPiece{2003, 26, 72, 2, paintStopButton, "stop button"},
-    ArtPiece{2004, 27, 72, 2, paintSpeedButton, "speed button"},
-    ArtPiece{2005, 55, 12090, 65, paintLever, "speed lever"},
-    ArtPiece{2008, 298, 12, 1, paintMarkerTrack, "horn marker groove"},
-    ArtPiece{2009, 120, 14, 1, paintHornBand, "horn marker light"},
-    ArtPiece{2010, 120, 14, 1, paintDrumBand, "drum marker light"},
-    ArtPiece{2013, 298, 12, 1, paintMarkerTrack, "drum marker groove"},
-    ArtPiece{4001, 58, 28, 2, paintBypass, "BYPASS"},
-    ArtPiece{4002, 140, 28, 2, paintCpuMode, "LOW CPU / BRILLIANT"},
-    ArtPiece{4003, 56, 28, 2, paintModIndicator, "MOD CC"},
-    ArtPiece{4004, 62, 28, 2, paintSustainIndicator, "SUST CC"},
-    ArtPiece{4005, 30, 252, 18, paintMidiChannel, "MIDI channel"},
-    ArtPiece{19997, 31, 70, 5, paintRocker, "rocker"},
-    ArtPiece{19990, 37, 30, 3, paintBankLabel, "BANK"},
-    ArtPiece{19899, 47, 30, 3, paintPresetLabel, "PRESET"},
-    ArtPiece{19991, 12, 42, 3, paintRecallArrow, "recall A"},
-    ArtPiece{19992, 12, 42, 3, paintRecallArrow, "recall B"},
-    ArtPiece{19993, 12, 42, 3, paintRecallArrow, "load bank"},
-    ArtPiece{19994, 12, 42, 3, paintStoreArrow, "save bank"},
-    ArtPiece{19995, 12, 42, 3, paintStoreArrow, "store A"},
-    ArtPiece{19996, 12, 42, 3, paintStoreArrow, "store B"},
-    ArtPiece{19998, 12, 42, 3, paintRecallArrow, "load preset"},
-    ArtPiece{19999, 12, 42, 3, paintStoreArrow, "save preset"},
-    ArtPiece{989, 16, 42, 3, paintManualButton, "manual"},
+    ArtPiece{artwork::kPanel, 401, 570, 1, paintBackground, "panel"},
+    ArtPiece{artwork::kAbout, 400, 533, 1, paintAbout, "about picture"},
+    ArtPiece{artwork::kKnobStrip, 44, 4444, 101, paintKnob, "knob"},
+    ArtPiece{artwork::kStopButton, 26, 72, 2, paintStopButton, "stop button"},
+    ArtPiece{artwork::kSpeedButton, 27, 72, 2, paintSpeedButton, "speed button"},
+    ArtPiece{artwork::kSpeedLever, 55, 12090, 65, paintLever, "speed lever"},
+    ArtPiece{artwork::kHornMarkerGroove, 298, 12, 1, paintMarkerTrack, "horn marker groove"},
+    ArtPiece{artwork::kHornMarkerLight, 120, 14, 1, paintHornBand, "horn marker light"},
+    ArtPiece{artwork::kDrumMarkerLight, 120, 14, 1, paintDrumBand, "drum marker light"},
+    ArtPiece{artwork::kDrumMarkerGroove, 298, 12, 1, paintMarkerTrack, "drum marker groove"},
+    ArtPiece{artwork::kBypassButton, 58, 28, 2, paintBypass, "BYPASS"},
+    ArtPiece{artwork::kCpuModeButton, 140, 28, 2, paintCpuMode, "LOW CPU / BRILLIANT"},
+    ArtPiece{artwork::kModIndicator, 56, 28, 2, paintModIndicator, "MOD CC"},
+    ArtPiece{artwork::kSustainIndicator, 62, 28, 2, paintSustainIndicator, "SUST CC"},
+    ArtPiece{artwork::kMidiChannel, 30, 252, 18, paintMidiChannel, "MIDI channel"},
+    ArtPiece{artwork::kRocker, 31, 70, 5, paintRocker, "rocker"},
+    ArtPiece{artwork::kBankLabel, 37, 30, 3, paintBankLabel, "BANK"},
+    ArtPiece{artwork::kPresetLabel, 47, 30, 3, paintPresetLabel, "PRESET"},
+    ArtPiece{artwork::kRecallA, 12, 42, 3, paintRecallArrow, "recall A"},
+    ArtPiece{artwork::kRecallB, 12, 42, 3, paintRecallArrow, "recall B"},
+    ArtPiece{artwork::kLoadBank, 12, 42, 3, paintRecallArrow, "load bank"},
+    ArtPiece{artwork::kSaveBank, 12, 42, 3, paintStoreArrow, "save bank"},
+    ArtPiece{artwork::kStoreA, 12, 42, 3, paintStoreArrow, "store A"},
+    ArtPiece{artwork::kStoreB, 12, 42, 3, paintStoreArrow, "store B"},
+    ArtPiece{artwork::kLoadPreset, 12, 42, 3, paintRecallArrow, "load preset"},
+    ArtPiece{artwork::kSavePreset, 12, 42, 3, paintStoreArrow, "save preset"},
+    ArtPiece{artwork::kManual, 16, 42, 3, paintManualButton, "manual"},
 };
 } // namespace
 

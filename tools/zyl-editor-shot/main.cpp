@@ -18,6 +18,8 @@
 #include "gui/DesktopMessages.h"
 #include "gui/windows/GdiplusSupport.h"
 #include "gui/windows/WideText.h"
+#include "resources/ArtworkIds.h"
+#include "resources/EditorArtwork.h"
 #include "vst/host/PluginHost.h"
 
 #include <atomic>
@@ -32,7 +34,7 @@
 
 namespace
 {
-constexpr int kBackgroundResource = 4000;
+constexpr int kBackgroundResource = artwork::kPanel;
 constexpr int kSpeedParameter = 3;
 constexpr int kLeverParameter = 2;
 constexpr int kFirstKnobParameter = 17; // HSlowSpd, top left knob
@@ -521,6 +523,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: zyl_editor_shot <plug-in.dll> <screenshot.png>\n");
         return 2;
     }
+    // The reference panel is drawn from the editor's artwork, handed to the
+    // toolkit as the editor does.
+    setEmbeddedPngs(kEmbeddedPngs, kEmbeddedPngCount);
     PluginHost host;
     if (!host.load(argv[1]))
     {

@@ -2,7 +2,7 @@
 // effect itself produces: chunks, preset and bank blocks in both byte
 // orders and the legacy forms, stored values, MIDI lists and parameter
 // traffic. Usage: fuzz_seeds <folder>; one subfolder per target.
-#include "presets/CPresetSystemEditor.h"
+#include "editor/presetbar/CPresetSystemEditor.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/presets/PresetTestSupport.h"
 

@@ -5,7 +5,7 @@
 // audio stays finite. One effect serves every input, so loads build on each
 // other as in a session (and a fresh effect per input would cost most of
 // the time).
-#include "presets/CPresetSystemEditor.h"
+#include "editor/presetbar/CPresetSystemEditor.h"
 #include "presets/PresetDataReader.h"
 #include "tests/fuzz/FuzzSupport.h"
 

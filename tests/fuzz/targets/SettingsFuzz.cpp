@@ -4,8 +4,8 @@
 // changes nothing; file locations come back terminated and within their
 // size; an instance started on the stored value keeps its parameters in
 // range and its audio finite.
+#include "editor/presetbar/CPresetSystemEditor.h"
 #include "platform/linux/FileSettingsStore.h"
-#include "presets/CPresetSystemEditor.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <climits>

@@ -26,16 +26,16 @@ class CSaveLoadButton : public CKickButton
     int32_t onKeyDown(VstKeyCode& keyCode) override;
     int32_t onKeyUp(VstKeyCode& keyCode) override;
 
-    bool isHovered() const { return hovered; }
+    bool isHovered() const { return hovered_; }
     // Keeps the button shown pressed while what its press started goes on
     // after the press (a file dialog that does not block), whatever its value.
     void setHeld(bool state);
-    bool isHeld() const { return held; }
+    bool isHeld() const { return held_; }
     // The strip frame draw() shows: pressed (value not 0, or held), else
     // hovered, else idle.
     int frameForState() const;
 
   private:
-    bool hovered = false;
-    bool held = false;
+    bool hovered_ = false;
+    bool held_ = false;
 };

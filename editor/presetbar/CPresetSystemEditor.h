@@ -1,10 +1,11 @@
 #pragma once
 
-#include "gui/AEffGUIEditor.h"
+#include "editor/binding/AEffGUIEditor.h"
+#include "editor/presetbar/PresetBarLayout.h"
+#include "editor/presetbar/PresetBarReports.h"
 #include "gui/CControlListener.h"
 #include "platform/DocumentOpener.h"
-#include "presets/PresetBarLayout.h"
-#include "presets/PresetBarReports.h"
+#include "presets/PresetBankHandler.h"
 #include "presets/PresetFiles.h"
 #include "presets/PresetStore.h"
 
@@ -31,7 +32,7 @@ class CZylTextEdit;
 // reaches the bar from elsewhere (the readers' name reports, the host's
 // setProgramName) is recorded and shown on the next idle; the bar's own
 // actions show their result before they return.
-class CPresetSystemEditor : public AEffGUIEditor, public CControlListener
+class CPresetSystemEditor : public AEffGUIEditor, public CControlListener, public PresetBankHandler
 {
   public:
     // Control thread (the effect's constructor).
@@ -61,14 +62,14 @@ class CPresetSystemEditor : public AEffGUIEditor, public CControlListener
 
     // Any thread: the name field and the current menu entry will show text
     // (its first 24 bytes of whole characters).
-    virtual void showPresetName(const char* text);
+    void showPresetName(const char* text) override;
     // showPresetName, then the effect's setPresetName (the slot keeps 23
     // bytes of whole characters).
     virtual void applyPresetName(const char* text);
     // Once per instance at start-up: the stored default bank (else the bank
     // stays as it is), slot 0 selected, the stored default preset into it,
     // and the stored file locations.
-    virtual void loadStartupState();
+    void loadStartupState() override;
 
     // Window thread: preset and bank files. The four selector steps show a
     // file selector (chooseFile) and return; the chosen path reaches the
@@ -88,7 +89,7 @@ class CPresetSystemEditor : public AEffGUIEditor, public CControlListener
     virtual bool saveBankFileTo(const char* path);
     virtual bool loadPresetFileFrom(const char* path, bool reversed);
     virtual bool loadBankFileFrom(const char* path, bool reversed);
-    PresetFiles& presetFiles() { return files; }
+    PresetFiles& presetFiles() { return files_; }
 
     // Control thread: the per-user settings store. A stored bank or preset
     // is judged like a file of the same kind; loads that fail change
@@ -106,7 +107,7 @@ class CPresetSystemEditor : public AEffGUIEditor, public CControlListener
     virtual bool recallMemoB();
     virtual void saveFileLocations();
     virtual void loadFileLocations();
-    PresetStore& presetStore() { return store; }
+    PresetStore& presetStore() { return store_; }
 
     // Window thread: opens the document stored as "ManualPath"; a missing
     // path or a failure is told in a message.
@@ -117,25 +118,24 @@ class CPresetSystemEditor : public AEffGUIEditor, public CControlListener
     CControl* barControl(std::int32_t tag) const;
     // Window thread: the program that shows file selectors (a script in
     // tests); empty for the desktop's own.
-    void setFileDialogProgram(const char* program) { dialogProgram = program ? program : ""; }
-    bool isFileDialogUp() const { return fileDialog != nullptr; }
+    void setFileDialogProgram(const char* program) { dialogProgram_ = program ? program : ""; }
+    bool isFileDialogUp() const { return fileDialog_ != nullptr; }
 
     // Control thread. Writers allocate the block (release it with freeBlock)
     // and answer its size; 0 and nothing allocated on failure.
-    virtual VstInt32 writeBankBlock(std::uint8_t** out);
-    virtual VstInt32 writePresetBlock(std::uint8_t** out);
-    static void freeBlock(std::uint8_t* block) { delete[] block; }
+    VstInt32 writeBankBlock(std::uint8_t** out) override;
+    VstInt32 writePresetBlock(std::uint8_t** out) override;
 
     // Control thread. block/data and size are exactly the bytes given (a
     // block from its identifier word; legacy data from just after the 5-byte
     // prefix); swapped comes from the byte-order decision. True when loaded
     // and the target slot selected.
-    virtual bool readBankBlock(const std::uint8_t* block, std::size_t size, bool swapped);
-    virtual bool readPresetBlock(const std::uint8_t* block, std::size_t size, bool swapped);
-    virtual bool readLegacyBank(const std::uint8_t* data, std::size_t size, bool swapped,
-                                int presetCount, int floatsPerPreset);
-    virtual bool readLegacyPreset(const std::uint8_t* data, std::size_t size, bool swapped,
-                                  int floatCount);
+    bool readBankBlock(const std::uint8_t* block, std::size_t size, bool swapped) override;
+    bool readPresetBlock(const std::uint8_t* block, std::size_t size, bool swapped) override;
+    bool readLegacyBank(const std::uint8_t* data, std::size_t size, bool swapped, int presetCount,
+                        int floatsPerPreset) override;
+    bool readLegacyPreset(const std::uint8_t* data, std::size_t size, bool swapped,
+                          int floatCount) override;
 
   protected:
     // What the file chosen in a selector is for.
@@ -163,7 +163,7 @@ class CPresetSystemEditor : public AEffGUIEditor, public CControlListener
     // Window thread: moves the bar's controls to what was reported.
     void applyBarReports();
 
-    CPresetSystemEffect* presetEffect;
+    CPresetSystemEffect* presetEffect_;
 
   private:
     static constexpr std::size_t kBarControls =
@@ -180,17 +180,17 @@ class CPresetSystemEditor : public AEffGUIEditor, public CControlListener
     void dropFileDialog();
     void* messageOwner() const;
 
-    PresetFiles files;
-    PresetStore store;
-    PresetBarReports reports;
+    PresetFiles files_;
+    PresetStore store_;
+    PresetBarReports reports_;
 
     // Control references, set by open, null while closed.
-    std::array<CControl*, kBarControls> barControls{};
-    CZylTextEdit* nameField = nullptr;
-    COptionMenu* presetMenu = nullptr;
+    std::array<CControl*, kBarControls> barControls_{};
+    CZylTextEdit* nameField_ = nullptr;
+    COptionMenu* presetMenu_ = nullptr;
 
     // The selector that is up (a reference held), and what it is for.
-    CNewFileSelector* fileDialog = nullptr;
-    FileAction pendingAction = FileAction::LoadPreset;
-    std::string dialogProgram;
+    CNewFileSelector* fileDialog_ = nullptr;
+    FileAction pendingAction_ = FileAction::LoadPreset;
+    std::string dialogProgram_;
 };

@@ -54,14 +54,14 @@ class PresetBarReports
         static constexpr std::size_t kWords = kTextBytes / sizeof(std::uint64_t);
         static_assert(kTextBytes % sizeof(std::uint64_t) == 0);
 
-        std::atomic<std::uint32_t> begun{0};
-        std::atomic<std::uint32_t> ended{0};
-        std::atomic<std::uint64_t> words[kWords] = {};
+        std::atomic<std::uint32_t> begun_{0};
+        std::atomic<std::uint32_t> ended_{0};
+        std::atomic<std::uint64_t> words_[kWords] = {};
     };
 
-    SharedText entryNames[kPresetCount];
-    SharedText fieldText;
-    std::atomic<std::uint32_t> entryDirty{0};
-    std::atomic<bool> fieldDirty{false};
-    std::atomic<int> pendingCurrent{-1};
+    SharedText entryNames_[kPresetCount];
+    SharedText fieldText_;
+    std::atomic<std::uint32_t> entryDirty_{0};
+    std::atomic<bool> fieldDirty_{false};
+    std::atomic<int> pendingCurrent_{-1};
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/GuiTypes.h"
+#include "resources/ArtworkIds.h"
 
 #include <cstdint>
 
@@ -13,7 +14,7 @@ namespace presetbar
 
 // The panel art, which also serves as background of the name field and
 // the menu (each drawn from its own position in it).
-constexpr int kBackgroundBitmap = 4000;
+constexpr int kBackgroundBitmap = artwork::kPanel;
 
 constexpr int32_t kNameFieldTag = 149;
 constexpr int32_t kRockerTag = 150;
@@ -49,7 +50,7 @@ struct StripSpec
     int32_t frames;
 };
 
-constexpr StripSpec kRocker{kRockerTag, CRect(278, 554, 309, 568), 19997, 5};
+constexpr StripSpec kRocker{kRockerTag, CRect(278, 554, 309, 568), artwork::kRocker, 5};
 
 enum class ButtonKind
 {

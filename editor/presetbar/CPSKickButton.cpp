@@ -1,4 +1,4 @@
-#include "presets/CPSKickButton.h"
+#include "editor/presetbar/CPSKickButton.h"
 
 namespace
 {
@@ -10,11 +10,11 @@ constexpr float kPressValue = 1.0f;
 constexpr float kControlDoubleClickValue = 0.5f;
 } // namespace
 
-CPSKickButton::CPSKickButton(const CRect& viewSize, CControlListener* controlListener,
-                             int32_t controlTag, CCoord frameHeight, CBitmap* strip,
-                             const CPoint& offset, bool onlyOnDoubleClick)
-    : CKickButton(viewSize, controlListener, controlTag, frameHeight, strip, offset),
-      doubleClickOnly(onlyOnDoubleClick)
+CPSKickButton::CPSKickButton(const CRect& size, CControlListener* listener, int32_t tag,
+                             CCoord heightOfOneImage, CBitmap* strip, const CPoint& offset,
+                             bool doubleClickOnly)
+    : CKickButton(size, listener, tag, heightOfOneImage, strip, offset),
+      doubleClickOnly_(doubleClickOnly)
 {
 }
 
@@ -22,7 +22,7 @@ CPSKickButton::~CPSKickButton() = default;
 
 int CPSKickButton::frameForState() const
 {
-    return pressed ? kPressedFrame : (hovered ? kHoverFrame : kIdleFrame);
+    return pressed_ ? kPressedFrame : (hovered_ ? kHoverFrame : kIdleFrame);
 }
 
 void CPSKickButton::draw(CDrawContext* context)
@@ -33,22 +33,22 @@ void CPSKickButton::draw(CDrawContext* context)
 
 void CPSKickButton::setPressed(bool state)
 {
-    pressed = state;
+    pressed_ = state;
     setDirty(true);
 }
 
 CMouseEventResult CPSKickButton::onMouseDown(CPoint&, const CButtonState& buttons)
 {
-    if (!(buttons & kLButton) || (doubleClickOnly && !(buttons & kDoubleClick)))
+    if (!(buttons & kLButton) || (doubleClickOnly_ && !(buttons & kDoubleClick)))
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
-    pressed = true;
-    setValue(doubleClickOnly && (buttons & kControl) ? kControlDoubleClickValue : kPressValue);
+    pressed_ = true;
+    setValue(doubleClickOnly_ && (buttons & kControl) ? kControlDoubleClickValue : kPressValue);
     // The listener may end in the window closing (the manual's message box,
     // a host reacting to a recalled preset): keep this button alive across
     // the call and leave it alone once it is out of the window.
     SharedPointer<CPSKickButton> hold(this);
     const bool wasAttached = isAttached();
-    if (listener) listener->valueChanged(this);
+    if (listener_) listener_->valueChanged(this);
     if (wasAttached && !isAttached()) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     invalid();
     return kMouseEventHandled;
@@ -57,21 +57,21 @@ CMouseEventResult CPSKickButton::onMouseDown(CPoint&, const CButtonState& button
 CMouseEventResult CPSKickButton::onMouseUp(CPoint&, const CButtonState&)
 {
     setValue(0.0f);
-    pressed = false;
+    pressed_ = false;
     invalid();
     return kMouseEventHandled;
 }
 
 CMouseEventResult CPSKickButton::onMouseEntered(CPoint&, const CButtonState&)
 {
-    hovered = true;
+    hovered_ = true;
     invalid();
     return kMouseEventHandled;
 }
 
 CMouseEventResult CPSKickButton::onMouseExited(CPoint&, const CButtonState&)
 {
-    hovered = false;
+    hovered_ = false;
     invalid();
     return kMouseEventHandled;
 }

@@ -1,18 +1,19 @@
-#include "presets/CPresetSystemEditor.h"
+#include "editor/presetbar/CPresetSystemEditor.h"
 
+#include "editor/presetbar/CPSKickButton.h"
+#include "editor/presetbar/CPSRockerSwitch.h"
+#include "editor/presetbar/CSaveLoadButton.h"
+#include "editor/presetbar/CZylTextEdit.h"
 #include "gui/CBitmap.h"
 #include "gui/CFileExtension.h"
 #include "gui/CFrame.h"
 #include "gui/CNewFileSelector.h"
 #include "gui/COptionMenu.h"
 #include "gui/DesktopMessages.h"
-#include "presets/CPSKickButton.h"
-#include "presets/CPSRockerSwitch.h"
 #include "presets/CPresetSystemEffect.h"
-#include "presets/CSaveLoadButton.h"
-#include "presets/CZylTextEdit.h"
 #include "presets/PresetDataReader.h"
 #include "presets/Utf8Text.h"
+#include "resources/EditorArtwork.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,20 +37,20 @@ constexpr float kReversedLoadValue = 0.5f;
 class BuildBitmap
 {
   public:
-    explicit BuildBitmap(int id) : bitmap(new CBitmap(id)) {}
-    ~BuildBitmap() { bitmap->forget(); }
+    explicit BuildBitmap(int id) : bitmap_(new CBitmap(id)) {}
+    ~BuildBitmap() { bitmap_->forget(); }
     BuildBitmap(const BuildBitmap&) = delete;
     BuildBitmap& operator=(const BuildBitmap&) = delete;
-    CBitmap* get() const { return bitmap; }
+    CBitmap* get() const { return bitmap_; }
     // The height of one of frames frames stacked in the bitmap, in whole
     // pixels.
     CCoord frameHeight(int32_t frames) const
     {
-        return static_cast<CCoord>(static_cast<int32_t>(bitmap->getHeight()) / frames);
+        return static_cast<CCoord>(static_cast<int32_t>(bitmap_->getHeight()) / frames);
     }
 
   private:
-    CBitmap* bitmap;
+    CBitmap* bitmap_;
 };
 
 int32_t fileButtonTag(bool saving, bool bank)
@@ -60,8 +61,11 @@ int32_t fileButtonTag(bool saving, bool bank)
 } // namespace
 
 CPresetSystemEditor::CPresetSystemEditor(CPresetSystemEffect* effect)
-    : AEffGUIEditor(effect), presetEffect(effect)
+    : AEffGUIEditor(effect), presetEffect_(effect)
 {
+    // The toolkit owns no pictures: every bitmap of the bar and the panel
+    // comes from the editor's artwork.
+    setEmbeddedPngs(kEmbeddedPngs, kEmbeddedPngCount);
 }
 
 CPresetSystemEditor::~CPresetSystemEditor()
@@ -69,12 +73,12 @@ CPresetSystemEditor::~CPresetSystemEditor()
     // A derived editor closes its window first; should a selector still be
     // up, its choice must never reach this object.
     dropFileDialog();
-    store.saveLocationsIfChanged(files.locations());
+    store_.saveLocationsIfChanged(files_.locations());
 }
 
 bool CPresetSystemEditor::open(void* parent)
 {
-    if (frame == nullptr || presetEffect == nullptr) return false;
+    if (frame_ == nullptr || presetEffect_ == nullptr) return false;
     AEffGUIEditor::open(parent);
     buildBar();
     return true;
@@ -89,7 +93,7 @@ void CPresetSystemEditor::close()
 
 void CPresetSystemEditor::idle()
 {
-    if (frame == nullptr) return;
+    if (frame_ == nullptr) return;
     applyBarReports();
     AEffGUIEditor::idle();
 }
@@ -98,28 +102,28 @@ void CPresetSystemEditor::setParameter(VstInt32, float) {}
 
 void CPresetSystemEditor::clearBarReferences()
 {
-    barControls.fill(nullptr);
-    nameField = nullptr;
-    presetMenu = nullptr;
+    barControls_.fill(nullptr);
+    nameField_ = nullptr;
+    presetMenu_ = nullptr;
 }
 
 CControl* CPresetSystemEditor::barControl(int32_t tag) const
 {
     if (tag < kFirstTag || tag > kLastTag) return nullptr;
-    return barControls[static_cast<std::size_t>(tag - kFirstTag)];
+    return barControls_[static_cast<std::size_t>(tag - kFirstTag)];
 }
 
 void CPresetSystemEditor::buildBar()
 {
     clearBarReferences();
     // Reports made before now are stale once the bar reads the state itself.
-    reports.discard();
-    PresetMemory& memory = presetEffect->presetMemory();
-    const int current = presetEffect->getCurrentPreset();
+    reports_.discard();
+    PresetMemory& memory = presetEffect_->presetMemory();
+    const int current = presetEffect_->getCurrentPreset();
     auto remember = [this](CControl* control)
     {
-        barControls[static_cast<std::size_t>(control->getTag() - kFirstTag)] = control;
-        frame->addView(control);
+        barControls_[static_cast<std::size_t>(control->getTag() - kFirstTag)] = control;
+        frame_->addView(control);
     };
 
     const BuildBitmap art(kBackgroundBitmap);
@@ -137,7 +141,7 @@ void CPresetSystemEditor::buildBar()
         field->setFontColor(kNameFieldInk);
         field->setFrameColor(kNameFieldInk);
         field->setHoriAlign(kCenterText);
-        nameField = field;
+        nameField_ = field;
         remember(field);
     }
     {
@@ -149,7 +153,7 @@ void CPresetSystemEditor::buildBar()
         for (int slot = 0; slot < kPresetCount; ++slot)
             menu->addEntry(memory.name(slot), slot);
         menu->setCurrent(current);
-        presetMenu = menu;
+        presetMenu_ = menu;
         remember(menu);
     }
     {
@@ -243,39 +247,39 @@ void CPresetSystemEditor::renameFromField(CControl* field)
 
 void CPresetSystemEditor::stepPreset(float direction)
 {
-    if (presetEffect == nullptr || direction == 0.0f) return;
-    int slot = presetEffect->getCurrentPreset();
+    if (presetEffect_ == nullptr || direction == 0.0f) return;
+    int slot = presetEffect_->getCurrentPreset();
     // No wrap at either end: the end slot is selected again.
     slot = direction > 0.0f ? std::min(slot + 1, kPresetCount - 1) : std::max(slot - 1, 0);
     showCurrentPreset(slot);
-    presetEffect->selectPreset(slot);
+    presetEffect_->selectPreset(slot);
     char name[kPresetNameBytes];
-    std::memcpy(name, presetEffect->presetMemory().name(slot), sizeof name);
-    presetEffect->setPresetName(name);
+    std::memcpy(name, presetEffect_->presetMemory().name(slot), sizeof name);
+    presetEffect_->setPresetName(name);
 }
 
 void CPresetSystemEditor::choosePreset(int slot)
 {
-    if (presetEffect == nullptr || slot < 0 || slot >= kPresetCount) return;
+    if (presetEffect_ == nullptr || slot < 0 || slot >= kPresetCount) return;
     // The entry's title may hold a byte more than the slot keeps.
     PresetBarReports::Text title;
-    const CMenuItem* entry = presetMenu != nullptr ? presetMenu->getEntry(slot) : nullptr;
+    const CMenuItem* entry = presetMenu_ != nullptr ? presetMenu_->getEntry(slot) : nullptr;
     copyWholeCharacters(title, sizeof title,
                         entry != nullptr ? entry->getTitle()
-                                         : presetEffect->presetMemory().name(slot),
+                                         : presetEffect_->presetMemory().name(slot),
                         PresetBarReports::kTextBytes);
-    reports.reportCurrent(slot);
-    presetEffect->selectPreset(slot);
+    reports_.reportCurrent(slot);
+    presetEffect_->selectPreset(slot);
     storeCurrentName(title);
-    reports.reportFieldText(title);
+    reports_.reportFieldText(title);
 }
 
 void CPresetSystemEditor::showPresetName(const char* text)
 {
     // The entry of the slot that carries the name: the menu's current entry
     // whenever the bar has followed the selection.
-    if (presetEffect != nullptr) reports.reportEntryName(presetEffect->getCurrentPreset(), text);
-    reports.reportFieldText(text);
+    if (presetEffect_ != nullptr) reports_.reportEntryName(presetEffect_->getCurrentPreset(), text);
+    reports_.reportFieldText(text);
 }
 
 void CPresetSystemEditor::applyPresetName(const char* text)
@@ -286,62 +290,65 @@ void CPresetSystemEditor::applyPresetName(const char* text)
 
 void CPresetSystemEditor::storeCurrentName(const char* text)
 {
-    if (presetEffect == nullptr) return;
+    if (presetEffect_ == nullptr) return;
     // The slot keeps 23 bytes; cut here so that no character is split.
     char name[kPresetNameBytes];
     copyWholeCharacters(name, sizeof name, text, kPresetNameBytes);
-    presetEffect->setPresetName(name);
+    presetEffect_->setPresetName(name);
 }
 
 void CPresetSystemEditor::loadStartupState()
 {
-    if (presetEffect == nullptr) return;
+    if (presetEffect_ == nullptr) return;
     loadDefaultBank();
-    presetEffect->selectPreset(0);
+    presetEffect_->selectPreset(0);
     loadDefaultPreset();
     loadFileLocations();
 }
 
 void CPresetSystemEditor::setMenuEntryName(int slot, const char* name)
 {
-    reports.reportEntryName(slot, name);
+    reports_.reportEntryName(slot, name);
 }
 
 void CPresetSystemEditor::showCurrentPreset(int slot)
 {
-    if (presetEffect == nullptr || slot < 0 || slot >= kPresetCount) return;
-    reports.reportCurrent(slot);
-    reports.reportFieldText(presetEffect->presetMemory().name(slot));
+    if (presetEffect_ == nullptr || slot < 0 || slot >= kPresetCount) return;
+    reports_.reportCurrent(slot);
+    reports_.reportFieldText(presetEffect_->presetMemory().name(slot));
 }
 
 void CPresetSystemEditor::applyBarReports()
 {
     PresetBarReports::Text names[kPresetCount];
-    const std::uint32_t named = reports.takeEntryNames(names);
-    const int current = reports.takeCurrent();
+    const std::uint32_t named = reports_.takeEntryNames(names);
+    const int current = reports_.takeCurrent();
     PresetBarReports::Text text;
-    const bool fieldChanged = reports.takeFieldText(text);
-    if (presetMenu != nullptr)
+    const bool fieldChanged = reports_.takeFieldText(text);
+    if (presetMenu_ != nullptr)
     {
         for (int i = 0; i < kPresetCount; ++i)
         {
             if (!(named & (1u << i))) continue;
-            if (CMenuItem* entry = presetMenu->getEntry(i)) entry->setTitle(names[i]);
+            if (CMenuItem* entry = presetMenu_->getEntry(i)) entry->setTitle(names[i]);
         }
-        if (current >= 0) presetMenu->setCurrent(current);
-        if (named != 0) presetMenu->setDirty(true);
+        if (current >= 0) presetMenu_->setCurrent(current);
+        if (named != 0) presetMenu_->setDirty(true);
     }
-    if (fieldChanged && nameField != nullptr) nameField->setText(text);
+    if (fieldChanged && nameField_ != nullptr) nameField_->setText(text);
 }
 
 void CPresetSystemEditor::openManual()
 {
     char path[kManualPathChars + 1] = {};
-    if (SettingsStore* settings = store.settings())
+    if (SettingsStore* settings = store_.settings())
         settings->readString(PresetStore::kManualPath, path, sizeof path);
     // An empty path runs nothing: it can only fail.
     const DocumentOpener::Result result =
         path[0] != '\0' ? openDocument(path) : DocumentOpener::Result::Failed;
+    // The manual is HTML now, yet the message still names Acrobat Reader:
+    // it is the text users and their support notes have always known, kept
+    // word for word on purpose.
     if (result == DocumentOpener::Result::NoApplication)
         showMessage("Make sure Acrobat Reader is installed", "Could not open manual file");
     else if (result == DocumentOpener::Result::Failed)
@@ -370,18 +377,18 @@ void CPresetSystemEditor::showMessage(const char* text, const char* title)
 
 void* CPresetSystemEditor::messageOwner() const
 {
-    if (frame != nullptr)
-        if (const IPlatformFrame* platform = frame->getPlatformFrame())
+    if (frame_ != nullptr)
+        if (const IPlatformFrame* platform = frame_->getPlatformFrame())
             return reinterpret_cast<void*>(platform->getWindowId());
     return systemWindow;
 }
 
 bool CPresetSystemEditor::chooseFile(const FileRequest& request, FileAction action, bool reversed)
 {
-    if (frame == nullptr || fileDialog != nullptr) return false;
+    if (frame_ == nullptr || fileDialog_ != nullptr) return false;
     CNewFileSelector* selector =
-        CNewFileSelector::create(frame, request.forSaving ? CNewFileSelector::kSelectSaveFile
-                                                          : CNewFileSelector::kSelectFile);
+        CNewFileSelector::create(frame_, request.forSaving ? CNewFileSelector::kSelectSaveFile
+                                                           : CNewFileSelector::kSelectFile);
     selector->setTitle(request.title);
     selector->setInitialDirectory(request.initialFolder);
     const CFileExtension extension(request.description, request.extension);
@@ -392,7 +399,7 @@ bool CPresetSystemEditor::chooseFile(const FileRequest& request, FileAction acti
     }
     else
         selector->addFileExtension(extension);
-    if (!dialogProgram.empty()) selector->setDialogProgram(dialogProgram);
+    if (!dialogProgram_.empty()) selector->setDialogProgram(dialogProgram_);
     // The selector calls back only from the frame's idle, and never once
     // cancelled: close and the destructor cancel it, so this editor is alive
     // and open whenever the callback runs.
@@ -404,8 +411,8 @@ bool CPresetSystemEditor::chooseFile(const FileRequest& request, FileAction acti
         selector->forget();
         return false;
     }
-    fileDialog = selector;
-    pendingAction = action;
+    fileDialog_ = selector;
+    pendingAction_ = action;
     holdFileButton(action, true);
     return true;
 }
@@ -434,7 +441,7 @@ void CPresetSystemEditor::fileChosen(FileAction action, bool reversed, const cha
         break;
     }
     applyBarReports();
-    if (frame != nullptr) frame->invalid();
+    if (frame_ != nullptr) frame_->invalid();
 }
 
 void CPresetSystemEditor::holdFileButton(FileAction action, bool held)
@@ -447,237 +454,237 @@ void CPresetSystemEditor::holdFileButton(FileAction action, bool held)
 
 void CPresetSystemEditor::dropFileDialog()
 {
-    if (fileDialog == nullptr) return;
-    holdFileButton(pendingAction, false);
-    CNewFileSelector* selector = fileDialog;
-    fileDialog = nullptr;
+    if (fileDialog_ == nullptr) return;
+    holdFileButton(pendingAction_, false);
+    CNewFileSelector* selector = fileDialog_;
+    fileDialog_ = nullptr;
     selector->cancel();
     selector->forget();
 }
 
 VstInt32 CPresetSystemEditor::writeBankBlock(std::uint8_t** out)
 {
-    if (out == nullptr || presetEffect == nullptr) return 0;
-    const PresetBlock::ParamMask saved = presetEffect->savedParameters();
+    if (out == nullptr || presetEffect_ == nullptr) return 0;
+    const PresetBlock::ParamMask saved = presetEffect_->savedParameters();
     const std::size_t size = PresetBlock::bankBlockSize(saved.count());
     auto* block = new (std::nothrow) std::uint8_t[size];
     if (block == nullptr) return 0;
     PresetBank bank;
-    presetEffect->presetMemory().snapshot(bank);
-    PresetBlock::writeBank(block, bank, presetEffect->getCurrentPreset(),
-                           presetEffect->getBlockId(), saved);
+    presetEffect_->presetMemory().snapshot(bank);
+    PresetBlock::writeBank(block, bank, presetEffect_->getCurrentPreset(),
+                           presetEffect_->getBlockId(), saved);
     *out = block;
     return static_cast<VstInt32>(size);
 }
 
 VstInt32 CPresetSystemEditor::writePresetBlock(std::uint8_t** out)
 {
-    if (out == nullptr || presetEffect == nullptr) return 0;
-    const PresetBlock::ParamMask saved = presetEffect->savedParameters();
+    if (out == nullptr || presetEffect_ == nullptr) return 0;
+    const PresetBlock::ParamMask saved = presetEffect_->savedParameters();
     const std::size_t size = PresetBlock::presetBlockSize(saved.count());
     auto* block = new (std::nothrow) std::uint8_t[size];
     if (block == nullptr) return 0;
-    const PresetSlot slot = presetEffect->presetMemory().slot(presetEffect->getCurrentPreset());
-    PresetBlock::writePreset(block, slot, presetEffect->getBlockId(), saved);
+    const PresetSlot slot = presetEffect_->presetMemory().slot(presetEffect_->getCurrentPreset());
+    PresetBlock::writePreset(block, slot, presetEffect_->getBlockId(), saved);
     *out = block;
     return static_cast<VstInt32>(size);
 }
 
 bool CPresetSystemEditor::readBankBlock(const std::uint8_t* block, std::size_t size, bool swapped)
 {
-    if (block == nullptr || presetEffect == nullptr) return false;
-    PresetMemory& memory = presetEffect->presetMemory();
+    if (block == nullptr || presetEffect_ == nullptr) return false;
+    PresetMemory& memory = presetEffect_->presetMemory();
     PresetBank scratch;
     memory.snapshot(scratch);
     int target = 0;
     std::uint32_t named = 0;
-    if (!PresetBlock::readBank({block, size}, swapped, presetEffect->templatePreset(), scratch,
+    if (!PresetBlock::readBank({block, size}, swapped, presetEffect_->templatePreset(), scratch,
                                target, named))
         return false;
     memory.assign(scratch);
     for (int i = 0; i < kPresetCount; ++i)
         if (named & (1u << i)) setMenuEntryName(i, memory.name(i));
     showCurrentPreset(target);
-    presetEffect->selectPreset(target);
+    presetEffect_->selectPreset(target);
     return true;
 }
 
 bool CPresetSystemEditor::readPresetBlock(const std::uint8_t* block, std::size_t size, bool swapped)
 {
-    if (block == nullptr || presetEffect == nullptr) return false;
-    const int target = presetEffect->getCurrentPreset();
+    if (block == nullptr || presetEffect_ == nullptr) return false;
+    const int target = presetEffect_->getCurrentPreset();
     PresetSlot scratch;
     bool named = false;
-    if (!PresetBlock::readPreset({block, size}, swapped, presetEffect->templatePreset(), scratch,
+    if (!PresetBlock::readPreset({block, size}, swapped, presetEffect_->templatePreset(), scratch,
                                  named))
         return false;
-    PresetMemory& memory = presetEffect->presetMemory();
+    PresetMemory& memory = presetEffect_->presetMemory();
     memory.setSlot(target, scratch);
     if (named) setMenuEntryName(target, memory.name(target));
     applyPresetName(memory.name(target));
-    presetEffect->selectPreset(target);
+    presetEffect_->selectPreset(target);
     return true;
 }
 
 bool CPresetSystemEditor::readLegacyBank(const std::uint8_t* data, std::size_t size, bool swapped,
                                          int presetCount, int floatsPerPreset)
 {
-    if (data == nullptr || presetEffect == nullptr) return false;
-    PresetMemory& memory = presetEffect->presetMemory();
+    if (data == nullptr || presetEffect_ == nullptr) return false;
+    PresetMemory& memory = presetEffect_->presetMemory();
     PresetBank scratch;
     memory.snapshot(scratch);
     if (!PresetBlock::readLegacyBank({data, size}, swapped, presetCount, floatsPerPreset,
-                                     presetEffect->templatePreset(),
-                                     presetEffect->loadableParameters(), scratch))
+                                     presetEffect_->templatePreset(),
+                                     presetEffect_->loadableParameters(), scratch))
         return false;
     memory.assign(scratch);
     const int loaded = presetCount < kPresetCount ? presetCount : kPresetCount;
     for (int i = 0; i < loaded; ++i)
         setMenuEntryName(i, memory.name(i));
     showCurrentPreset(0);
-    presetEffect->selectPreset(0);
+    presetEffect_->selectPreset(0);
     return true;
 }
 
 bool CPresetSystemEditor::readLegacyPreset(const std::uint8_t* data, std::size_t size, bool swapped,
                                            int floatCount)
 {
-    if (data == nullptr || presetEffect == nullptr) return false;
-    const int target = presetEffect->getCurrentPreset();
+    if (data == nullptr || presetEffect_ == nullptr) return false;
+    const int target = presetEffect_->getCurrentPreset();
     PresetSlot scratch;
     if (!PresetBlock::readLegacyPreset({data, size}, swapped, floatCount,
-                                       presetEffect->templatePreset(),
-                                       presetEffect->loadableParameters(), scratch))
+                                       presetEffect_->templatePreset(),
+                                       presetEffect_->loadableParameters(), scratch))
         return false;
-    PresetMemory& memory = presetEffect->presetMemory();
+    PresetMemory& memory = presetEffect_->presetMemory();
     memory.setSlot(target, scratch);
     applyPresetName(memory.name(target));
-    presetEffect->selectPreset(target);
+    presetEffect_->selectPreset(target);
     return true;
 }
 
 void CPresetSystemEditor::savePresetFile()
 {
-    chooseFile(files.savePresetRequest(), FileAction::SavePreset, false);
+    chooseFile(files_.savePresetRequest(), FileAction::SavePreset, false);
 }
 
 void CPresetSystemEditor::saveBankFile()
 {
-    chooseFile(files.saveBankRequest(), FileAction::SaveBank, false);
+    chooseFile(files_.saveBankRequest(), FileAction::SaveBank, false);
 }
 
 void CPresetSystemEditor::loadPresetFile(bool reversed)
 {
-    chooseFile(files.loadPresetRequest(reversed), FileAction::LoadPreset, reversed);
+    chooseFile(files_.loadPresetRequest(reversed), FileAction::LoadPreset, reversed);
 }
 
 void CPresetSystemEditor::loadBankFile(bool reversed)
 {
-    chooseFile(files.loadBankRequest(reversed), FileAction::LoadBank, reversed);
+    chooseFile(files_.loadBankRequest(reversed), FileAction::LoadBank, reversed);
 }
 
 bool CPresetSystemEditor::savePresetFileTo(const char* path)
 {
-    if (!files.choosePresetPath(path)) return false;
+    if (!files_.choosePresetPath(path)) return false;
     std::uint8_t* block = nullptr;
     const VstInt32 size = writePresetBlock(&block);
-    const bool saved = size > 0 && files.writeFile(path, {block, static_cast<std::size_t>(size)});
+    const bool saved = size > 0 && files_.writeFile(path, {block, static_cast<std::size_t>(size)});
     freeBlock(block);
     return saved;
 }
 
 bool CPresetSystemEditor::saveBankFileTo(const char* path)
 {
-    if (!files.chooseBankPath(path)) return false;
+    if (!files_.chooseBankPath(path)) return false;
     std::uint8_t* block = nullptr;
     const VstInt32 size = writeBankBlock(&block);
-    const bool saved = size > 0 && files.writeFile(path, {block, static_cast<std::size_t>(size)});
+    const bool saved = size > 0 && files_.writeFile(path, {block, static_cast<std::size_t>(size)});
     freeBlock(block);
     return saved;
 }
 
 bool CPresetSystemEditor::loadPresetFileFrom(const char* path, bool reversed)
 {
-    if (presetEffect == nullptr || !files.choosePresetPath(path)) return false;
+    if (presetEffect_ == nullptr || !files_.choosePresetPath(path)) return false;
     ByteBuffer data;
     if (!PresetFiles::readFile(path, data)) return false;
-    return PresetDataReader::loadPreset(*this, presetEffect->getBlockId(), data.view(), reversed) ==
-           PresetDataReader::Result::Loaded;
+    return PresetDataReader::loadPreset(*this, presetEffect_->getBlockId(), data.view(),
+                                        reversed) == PresetDataReader::Result::Loaded;
 }
 
 bool CPresetSystemEditor::loadBankFileFrom(const char* path, bool reversed)
 {
-    if (presetEffect == nullptr || !files.chooseBankPath(path)) return false;
+    if (presetEffect_ == nullptr || !files_.chooseBankPath(path)) return false;
     ByteBuffer data;
     if (!PresetFiles::readFile(path, data)) return false;
     const PresetDataReader::Result result =
-        PresetDataReader::loadBank(*this, presetEffect->getBlockId(), data.view(), reversed);
+        PresetDataReader::loadBank(*this, presetEffect_->getBlockId(), data.view(), reversed);
     if (result == PresetDataReader::Result::Unrecognised) return false;
     showCurrentPreset(0);
-    presetEffect->selectPreset(0);
+    presetEffect_->selectPreset(0);
     return result == PresetDataReader::Result::Loaded;
 }
 
 bool CPresetSystemEditor::storeDefaultBank()
 {
-    return store.storeBank(*this, PresetStore::kDefaultBank);
+    return store_.storeBank(*this, PresetStore::kDefaultBank);
 }
 
 bool CPresetSystemEditor::clearDefaultBank()
 {
-    return store.erase(PresetStore::kDefaultBank);
+    return store_.erase(PresetStore::kDefaultBank);
 }
 
 bool CPresetSystemEditor::loadDefaultBank()
 {
-    return presetEffect != nullptr &&
-           store.loadBank(*this, presetEffect->getBlockId(), PresetStore::kDefaultBank);
+    return presetEffect_ != nullptr &&
+           store_.loadBank(*this, presetEffect_->getBlockId(), PresetStore::kDefaultBank);
 }
 
 bool CPresetSystemEditor::storeDefaultPreset()
 {
-    return store.storePreset(*this, PresetStore::kDefaultPreset);
+    return store_.storePreset(*this, PresetStore::kDefaultPreset);
 }
 
 bool CPresetSystemEditor::clearDefaultPreset()
 {
-    return store.erase(PresetStore::kDefaultPreset);
+    return store_.erase(PresetStore::kDefaultPreset);
 }
 
 bool CPresetSystemEditor::loadDefaultPreset()
 {
-    return presetEffect != nullptr &&
-           store.loadPreset(*this, presetEffect->getBlockId(), PresetStore::kDefaultPreset);
+    return presetEffect_ != nullptr &&
+           store_.loadPreset(*this, presetEffect_->getBlockId(), PresetStore::kDefaultPreset);
 }
 
 bool CPresetSystemEditor::storeMemoA()
 {
-    return store.storePreset(*this, PresetStore::kMemoA);
+    return store_.storePreset(*this, PresetStore::kMemoA);
 }
 
 bool CPresetSystemEditor::storeMemoB()
 {
-    return store.storePreset(*this, PresetStore::kMemoB);
+    return store_.storePreset(*this, PresetStore::kMemoB);
 }
 
 bool CPresetSystemEditor::recallMemoA()
 {
-    return presetEffect != nullptr &&
-           store.loadPreset(*this, presetEffect->getBlockId(), PresetStore::kMemoA);
+    return presetEffect_ != nullptr &&
+           store_.loadPreset(*this, presetEffect_->getBlockId(), PresetStore::kMemoA);
 }
 
 bool CPresetSystemEditor::recallMemoB()
 {
-    return presetEffect != nullptr &&
-           store.loadPreset(*this, presetEffect->getBlockId(), PresetStore::kMemoB);
+    return presetEffect_ != nullptr &&
+           store_.loadPreset(*this, presetEffect_->getBlockId(), PresetStore::kMemoB);
 }
 
 void CPresetSystemEditor::saveFileLocations()
 {
-    store.saveLocations(files.locations());
+    store_.saveLocations(files_.locations());
 }
 
 void CPresetSystemEditor::loadFileLocations()
 {
-    store.loadLocations(files.locations());
+    store_.loadLocations(files_.locations());
 }

@@ -1,4 +1,4 @@
-#include "presets/CSaveLoadButton.h"
+#include "editor/presetbar/CSaveLoadButton.h"
 
 namespace
 {
@@ -10,10 +10,9 @@ constexpr float kPressValue = 1.0f;
 constexpr float kRightClickValue = 0.5f;
 } // namespace
 
-CSaveLoadButton::CSaveLoadButton(const CRect& viewSize, CControlListener* controlListener,
-                                 int32_t controlTag, CCoord frameHeight, CBitmap* strip,
-                                 const CPoint& offset)
-    : CKickButton(viewSize, controlListener, controlTag, frameHeight, strip, offset)
+CSaveLoadButton::CSaveLoadButton(const CRect& size, CControlListener* listener, int32_t tag,
+                                 CCoord heightOfOneImage, CBitmap* strip, const CPoint& offset)
+    : CKickButton(size, listener, tag, heightOfOneImage, strip, offset)
 {
 }
 
@@ -21,13 +20,13 @@ CSaveLoadButton::~CSaveLoadButton() = default;
 
 int CSaveLoadButton::frameForState() const
 {
-    return getValue() != 0.0f || held ? kPressedFrame : (hovered ? kHoverFrame : kIdleFrame);
+    return getValue() != 0.0f || held_ ? kPressedFrame : (hovered_ ? kHoverFrame : kIdleFrame);
 }
 
 void CSaveLoadButton::setHeld(bool state)
 {
-    if (held == state) return;
-    held = state;
+    if (held_ == state) return;
+    held_ = state;
     invalid();
 }
 
@@ -39,14 +38,14 @@ void CSaveLoadButton::draw(CDrawContext* context)
 
 CMouseEventResult CSaveLoadButton::onMouseDown(CPoint&, const CButtonState& buttons)
 {
-    if (!(buttons & (kLButton | kRButton)) || !listener) return kMouseEventNotHandled;
+    if (!(buttons & (kLButton | kRButton)) || !listener_) return kMouseEventNotHandled;
     setValue(buttons.getButtonState() == kRButton ? kRightClickValue : kPressValue);
     // The listener runs a file selector, and the host may close the editor
     // meanwhile: keep this button alive across the call and leave it alone
     // once it is out of the window.
     SharedPointer<CSaveLoadButton> hold(this);
     const bool wasAttached = isAttached();
-    listener->valueChanged(this);
+    listener_->valueChanged(this);
     if (wasAttached && !isAttached()) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     setValue(0.0f);
     invalid();
@@ -55,14 +54,14 @@ CMouseEventResult CSaveLoadButton::onMouseDown(CPoint&, const CButtonState& butt
 
 CMouseEventResult CSaveLoadButton::onMouseEntered(CPoint&, const CButtonState&)
 {
-    hovered = true;
+    hovered_ = true;
     invalid();
     return kMouseEventHandled;
 }
 
 CMouseEventResult CSaveLoadButton::onMouseExited(CPoint&, const CButtonState&)
 {
-    hovered = false;
+    hovered_ = false;
     invalid();
     return kMouseEventHandled;
 }

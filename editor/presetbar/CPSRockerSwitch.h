@@ -26,7 +26,7 @@ class CPSRockerSwitch : public CRockerSwitch
     CMouseEventResult onMouseExited(CPoint& where, const CButtonState& buttons) override;
 
     // -1 left half under the mouse, +1 right half, 0 outside.
-    int getHover() const { return hover; }
+    int getHover() const { return hover_; }
     // The strip frame draw() shows: the pressed side, else the hovered
     // half, else idle.
     int frameForState() const;
@@ -35,5 +35,5 @@ class CPSRockerSwitch : public CRockerSwitch
     // -1 left of the horizontal centre, +1 on it or right of it.
     int sideOf(const CPoint& where) const;
 
-    int hover = 0;
+    int hover_ = 0;
 };

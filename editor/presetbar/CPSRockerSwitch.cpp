@@ -1,4 +1,4 @@
-#include "presets/CPSRockerSwitch.h"
+#include "editor/presetbar/CPSRockerSwitch.h"
 
 #include "gui/StripFrames.h"
 
@@ -11,10 +11,10 @@ constexpr int kPressedLeftFrame = 3;
 constexpr int kPressedRightFrame = 4;
 } // namespace
 
-CPSRockerSwitch::CPSRockerSwitch(const CRect& viewSize, CControlListener* controlListener,
-                                 int32_t controlTag, CCoord frameHeight, CBitmap* strip,
-                                 const CPoint& offset, int32_t switchStyle)
-    : CRockerSwitch(viewSize, controlListener, controlTag, frameHeight, strip, offset, switchStyle)
+CPSRockerSwitch::CPSRockerSwitch(const CRect& size, CControlListener* listener, int32_t tag,
+                                 CCoord heightOfOneImage, CBitmap* strip, const CPoint& offset,
+                                 int32_t style)
+    : CRockerSwitch(size, listener, tag, heightOfOneImage, strip, offset, style)
 {
 }
 
@@ -25,22 +25,22 @@ int CPSRockerSwitch::frameForState() const
     const float value = getValue();
     if (value == -1.0f) return kPressedLeftFrame;
     if (value == 1.0f) return kPressedRightFrame;
-    if (hover < 0) return kHoverLeftFrame;
-    if (hover > 0) return kHoverRightFrame;
+    if (hover_ < 0) return kHoverLeftFrame;
+    if (hover_ > 0) return kHoverRightFrame;
     return kIdleFrame;
 }
 
 void CPSRockerSwitch::draw(CDrawContext* context)
 {
     // The strip is always read from its left edge.
-    drawStripFrame(context, background, size, clampFrameIndex(frameForState(), subPixmaps),
-                   heightOfOneImage, CPoint(0, backOffset.y));
+    drawStripFrame(context, background_, size_, clampFrameIndex(frameForState(), subPixmaps_),
+                   heightOfOneImage_, CPoint(0, backOffset_.y));
     setDirty(false);
 }
 
 int CPSRockerSwitch::sideOf(const CPoint& where) const
 {
-    return where.x < (size.left + size.right) / 2 ? -1 : 1;
+    return where.x < (size_.left + size_.right) / 2 ? -1 : 1;
 }
 
 CMouseEventResult CPSRockerSwitch::onMouseDown(CPoint& where, const CButtonState& buttons)
@@ -48,7 +48,7 @@ CMouseEventResult CPSRockerSwitch::onMouseDown(CPoint& where, const CButtonState
     if (!(buttons & kLButton)) return kMouseEventNotHandled;
     setValue(static_cast<float>(sideOf(where)));
     invalid();
-    if (listener) listener->valueChanged(this);
+    if (listener_) listener_->valueChanged(this);
     return kMouseEventHandled;
 }
 
@@ -67,14 +67,14 @@ CMouseEventResult CPSRockerSwitch::onMouseMoved(CPoint& where, const CButtonStat
 
 CMouseEventResult CPSRockerSwitch::onMouseEntered(CPoint& where, const CButtonState&)
 {
-    hover = sideOf(where);
+    hover_ = sideOf(where);
     invalid();
     return kMouseEventHandled;
 }
 
 CMouseEventResult CPSRockerSwitch::onMouseExited(CPoint&, const CButtonState&)
 {
-    hover = 0;
+    hover_ = 0;
     invalid();
     return kMouseEventHandled;
 }

@@ -1,8 +1,8 @@
 // The VST editor binding: frame lifetime, knob mode and forwarded keys.
 
-#include "GuiTestSupport.h"
-#include "gui/AEffGUIEditor.h"
+#include "editor/binding/AEffGUIEditor.h"
 #include "gui/CKnob.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +21,18 @@ struct TestEditor : AEffGUIEditor
     bool open(void* parent) override
     {
         if (!AEffGUIEditor::open(parent)) return false;
-        frame = new CFrame(CRect(0, 0, 100, 100), nullptr, this);
+        frame_ = new CFrame(CRect(0, 0, 100, 100), nullptr, this);
         setKnobMode(kLinearMode);
         knob = new CKnob(CRect(10, 10, 54, 54), &listener, 5, nullptr);
         knob->setWantsFocus(true);
-        frame->addView(knob);
+        frame_->addView(knob);
         return true;
     }
     void close() override
     {
         knob = nullptr;
-        if (frame) frame->close();
-        frame = nullptr;
+        if (frame_) frame_->close();
+        frame_ = nullptr;
         AEffGUIEditor::close();
     }
 };

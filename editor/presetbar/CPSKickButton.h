@@ -27,14 +27,14 @@ class CPSKickButton : public CKickButton
     // Shows the button released again when its mouse-up went elsewhere (a
     // message box took the mouse during the listener call).
     void setPressed(bool state);
-    bool isPressed() const { return pressed; }
-    bool isHovered() const { return hovered; }
-    bool isDoubleClickOnly() const { return doubleClickOnly; }
+    bool isPressed() const { return pressed_; }
+    bool isHovered() const { return hovered_; }
+    bool isDoubleClickOnly() const { return doubleClickOnly_; }
     // The strip frame draw() shows: pressed, else hovered, else idle.
     int frameForState() const;
 
   private:
-    bool hovered = false;
-    bool pressed = false;
-    bool doubleClickOnly;
+    bool hovered_ = false;
+    bool pressed_ = false;
+    bool doubleClickOnly_;
 };

@@ -1,4 +1,4 @@
-#include "gui/AEffGUIEditor.h"
+#include "editor/binding/AEffGUIEditor.h"
 
 #include "gui/CFrame.h"
 
@@ -18,7 +18,7 @@ void AEffGUIEditor::close()
 
 void AEffGUIEditor::idle()
 {
-    if (frame) frame->idle();
+    if (frame_) frame_->idle();
 }
 
 void AEffGUIEditor::setParameter(int32_t, float) {}
@@ -51,10 +51,10 @@ bool AEffGUIEditor::keyUp(VstInt32 character, VstInt32 virtualKey, VstInt32 modi
 
 bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode)
 {
-    return frame && frame->platformOnKeyDown(keyCode) == 1;
+    return frame_ && frame_->platformOnKeyDown(keyCode) == 1;
 }
 
 bool AEffGUIEditor::onKeyUp(VstKeyCode& keyCode)
 {
-    return frame && frame->platformOnKeyUp(keyCode) == 1;
+    return frame_ && frame_->platformOnKeyUp(keyCode) == 1;
 }

@@ -33,13 +33,13 @@ class AEffGUIEditor : public AEffEditor, public IEditor
     virtual bool onKeyDown(VstKeyCode& keyCode);
     virtual bool onKeyUp(VstKeyCode& keyCode);
 
-    void setKnobMode(int32_t mode) { knobMode = mode; }
-    int32_t getKnobMode() const override { return knobMode; }
-    CFrame* getFrame() const { return frame; }
+    void setKnobMode(int32_t mode) { knobMode_ = mode; }
+    int32_t getKnobMode() const override { return knobMode_; }
+    CFrame* getFrame() const { return frame_; }
 
   protected:
-    CFrame* frame = nullptr;
+    CFrame* frame_ = nullptr;
 
   private:
-    int32_t knobMode = kCircularMode;
+    int32_t knobMode_ = kCircularMode;
 };

@@ -10,10 +10,9 @@
 
 namespace
 {
-// The horn rotor sits 0.77 m above the drum; the sources of the cross paths
-// hear their rotor from that distance.
-constexpr double kHornAboveDrumM = 0.77;
-constexpr double kHornAboveDrumSquared = 0.5929; // 0.77²
+constexpr double kHornAboveDrumM = CrossPaths::kStoreyM;
+constexpr double kHornAboveDrumSquared = kHornAboveDrumM * kHornAboveDrumM;
+static_assert(kHornAboveDrumSquared == 0.5929);
 // Cutoffs of the sources' one-pole smoothing.
 constexpr double kDrumSourceCutoffHz = 3200.0;
 constexpr double kHornSourceCutoffHz = 4500.0;

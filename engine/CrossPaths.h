@@ -23,6 +23,9 @@ class CrossPaths
     // radii out, sqrt(13.2² + 0.77²)·rate·K samples back, about 4950 samples
     // at 125 kHz (1 MHz host rate, factor 8).
     static constexpr int kRingSize = 8192;
+    // The horn rotor sits this high above the drum; each source model hears
+    // its own rotor from this distance, straight ahead.
+    static constexpr double kStoreyM = 0.77;
 
     // What the microphones receive in one internal sample.
     struct Taps

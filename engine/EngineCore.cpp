@@ -31,8 +31,7 @@ constexpr double kPortOutputGain = 8.0;
 // Cutoff limits of the microphone high-pass and the drum low-pass.
 constexpr double kMinFilterHz = 20.0;
 constexpr double kDrumLowPassBase = 0.005; // pole 0.005^(f/r)
-// The cross-path sources hear their rotor from the storey height.
-constexpr double kSourceMicDistanceM = 0.77;
+constexpr double kSourceMicDistanceM = CrossPaths::kStoreyM;
 
 // Time constants.
 constexpr double kSmoothingSec = 0.03;

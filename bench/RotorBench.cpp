@@ -139,10 +139,21 @@ std::unique_ptr<RotaryEngine> makeEngine(double rateHz, int cpuMode)
     return e;
 }
 
-void engineBench(benchmark::State& state, int cpuMode)
+// The engine's frame entry (one call per frame) or its span entry (one call
+// per block, the plug-in's path).
+enum class Entry
+{
+    Frame,
+    Span,
+};
+
+void engineBench(benchmark::State& state, int cpuMode, Entry entry = Entry::Frame)
 {
     auto e = makeEngine(kRateHz, cpuMode);
     const std::vector<double> in = noiseBlock();
+    std::vector<double> inverted(in.size());
+    std::transform(in.begin(), in.end(), inverted.begin(), [](double x) { return -x; });
+    std::vector<EngineFrame> out(in.size());
     double cpuNs = 0.0;
     double frames = 0.0;
     for (auto _ : state)
@@ -150,10 +161,19 @@ void engineBench(benchmark::State& state, int cpuMode)
         const double start = threadCpuNs();
         double sum = 0.0;
         e->beginBlock();
-        for (double x : in)
+        if (entry == Entry::Span)
         {
-            const EngineFrame y = e->processFrame(x, -x);
-            sum += y.left + y.right;
+            e->processBlock(in, inverted, out);
+            for (const EngineFrame& y : out)
+                sum += y.left + y.right;
+        }
+        else
+        {
+            for (double x : in)
+            {
+                const EngineFrame y = e->processFrame(x, -x);
+                sum += y.left + y.right;
+            }
         }
         e->endBlock();
         benchmark::DoNotOptimize(sum);
@@ -172,6 +192,16 @@ void BM_EngineLowCpu(benchmark::State& state)
 void BM_EngineBrilliant(benchmark::State& state)
 {
     engineBench(state, 1);
+}
+
+void BM_EngineLowCpuSpan(benchmark::State& state)
+{
+    engineBench(state, 0, Entry::Span);
+}
+
+void BM_EngineBrilliantSpan(benchmark::State& state)
+{
+    engineBench(state, 1, Entry::Span);
 }
 
 // ---- Renders for the before/after comparison ----
@@ -369,6 +399,8 @@ BENCHMARK(BM_FullHorn);
 BENCHMARK(BM_FullDrum);
 BENCHMARK(BM_EngineLowCpu);
 BENCHMARK(BM_EngineBrilliant);
+BENCHMARK(BM_EngineLowCpuSpan);
+BENCHMARK(BM_EngineBrilliantSpan);
 
 // "--profile=horn|drum|low|brilliant": a fixed count of samples through one
 // subject and nothing else, for instruction counters (callgrind).

@@ -121,9 +121,10 @@ double drumSplitterHz(float v) noexcept
 }
 
 // Engine setters as plain functions of one value.
-template <void (RotaryEngine::*Setter)(double)> void call(RotaryEngine& e, double value) noexcept
+template <void (EngineControls::*Setter)(double)> void call(RotaryEngine& e, double value) noexcept
 {
-    (e.*Setter)(value);
+    EngineControls& controls = e;
+    (controls.*Setter)(value);
 }
 template <HornRay Ray> void hornRay(RotaryEngine& e, double gain) noexcept
 {

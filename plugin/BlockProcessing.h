@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <type_traits>
 
@@ -59,6 +60,10 @@ inline double followTarget(double value, double target, double coeff) noexcept
 // (a 65536-frame block would otherwise hold the start-up fade for seconds).
 inline constexpr int kMaxSubBlockFrames = 512;
 
+// The engine runs over at most this many frames at a time, with the block's
+// inputs and results held on the stack (4 KiB).
+inline constexpr int kEngineChunkFrames = 128;
+
 // One sub-block: block-start work, frames, end-of-block test.
 template <typename Sample>
 void processSubBlock(RotaryEngine& engine, BypassBlend& bypass, double bypassTarget,
@@ -71,39 +76,52 @@ void processSubBlock(RotaryEngine& engine, BypassBlend& bypass, double bypassTar
     // Computed by the engine's full reset at the host rate.
     const double coeff = engine.fadeCoefficient();
     double mix = bypass.mix;
-    for (int i = first; i < first + frames; ++i)
+    bool good = true;
+    double xL[kEngineChunkFrames];
+    double xR[kEngineChunkFrames];
+    EngineFrame y[kEngineChunkFrames];
+    for (int chunk = first; chunk < first + frames; chunk += kEngineChunkFrames)
     {
-        mix = block_detail::followTarget(mix, bypassTarget, coeff);
-        // Both inputs are read before either output is written: the host
-        // may process in place.
-        const double xL = finiteOrZero(static_cast<double>(ch.inL[i]));
-        const double xR = finiteOrZero(static_cast<double>(ch.inR[i]));
-        EngineFrame y = engine.processFrame(xL, xR);
-        bool good = true;
-        if constexpr (std::is_same_v<Sample, float>)
+        const int n = std::min(kEngineChunkFrames, first + frames - chunk);
+        // A chunk's inputs are all read before its outputs are written: the
+        // host may process in place.
+        for (int i = 0; i < n; ++i)
         {
-            // The 32-bit entry blends the engine output as its own
-            // sample type gives it.
-            good = fits<Sample>(y.left) && fits<Sample>(y.right);
-            y.left = good ? static_cast<float>(y.left) : 0.0;
-            y.right = good ? static_cast<float>(y.right) : 0.0;
+            xL[i] = finiteOrZero(static_cast<double>(ch.inL[chunk + i]));
+            xR[i] = finiteOrZero(static_cast<double>(ch.inR[chunk + i]));
         }
-        const double blendR = (1.0 - mix) * y.right + mix * xR;
-        const double blendL = (1.0 - mix) * y.left + mix * xL;
-        good = good && fits<Sample>(blendR) && fits<Sample>(blendL);
-        if (!good)
+        const auto count = static_cast<std::size_t>(n);
+        engine.processBlock({xL, count}, {xR, count}, {y, count});
+        for (int i = 0; i < n; ++i)
         {
-            // Only a result beyond the sample type's range gets here (the
-            // engine already answers a non-finite frame with the dry
-            // input). Play the input and rebuild behind the fade.
-            engine.requestRecovery();
+            mix = block_detail::followTarget(mix, bypassTarget, coeff);
+            EngineFrame e = y[i];
+            bool fitted = true;
+            if constexpr (std::is_same_v<Sample, float>)
+            {
+                // The 32-bit entry blends the engine output as its own
+                // sample type gives it.
+                fitted = fits<Sample>(e.left) && fits<Sample>(e.right);
+                e.left = fitted ? static_cast<float>(e.left) : 0.0;
+                e.right = fitted ? static_cast<float>(e.right) : 0.0;
+            }
+            const double blendR = (1.0 - mix) * e.right + mix * xR[i];
+            const double blendL = (1.0 - mix) * e.left + mix * xL[i];
+            // Only a result beyond the sample type's range fails here (the
+            // engine already answers a non-finite frame with the dry input):
+            // the frame plays the input.
+            fitted = fitted && fits<Sample>(blendR) && fits<Sample>(blendL);
+            good = good && fitted;
+            const Sample outR = static_cast<Sample>(fitted ? blendR : xR[i]);
+            const Sample outL = static_cast<Sample>(fitted ? blendL : xL[i]);
+            ch.outR[chunk + i] = outR;
+            ch.outL[chunk + i] = outL;
         }
-        const Sample outR = static_cast<Sample>(good ? blendR : xR);
-        const Sample outL = static_cast<Sample>(good ? blendL : xL);
-        ch.outR[i] = outR;
-        ch.outL[i] = outL;
     }
     bypass.mix = mix;
+    // Rebuild behind the fade; the engine takes the request at its next
+    // block start, so asking once after the frames is as good as at once.
+    if (!good) engine.requestRecovery();
     engine.endBlock();
 }
 

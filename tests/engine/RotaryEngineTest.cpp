@@ -52,28 +52,49 @@ struct Stereo
     std::size_t size() const { return left.size(); }
 };
 
+// The engine's two entries for the frames of a block.
+enum class Entry
+{
+    FrameByFrame, // processFrame
+    Span,         // processBlock
+};
+
 // One host block through the engine, as the block processing drives it.
 void processBlock(RotaryEngine& e, const double* inL, const double* inR, double* outL, double* outR,
-                  int n)
+                  int n, Entry entry = Entry::FrameByFrame)
 {
     e.beginBlock();
-    for (int i = 0; i < n; ++i)
+    if (entry == Entry::Span)
     {
-        const EngineFrame y = e.processFrame(inL[i], inR[i]);
-        outL[i] = y.left;
-        outR[i] = y.right;
+        std::vector<EngineFrame> y(n);
+        e.processBlock({inL, y.size()}, {inR, y.size()}, y);
+        for (int i = 0; i < n; ++i)
+        {
+            outL[i] = y[i].left;
+            outR[i] = y[i].right;
+        }
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const EngineFrame y = e.processFrame(inL[i], inR[i]);
+            outL[i] = y.left;
+            outR[i] = y.right;
+        }
     }
     e.endBlock();
 }
 
 // A whole signal in blocks of `block` frames.
-Stereo process(RotaryEngine& e, const Stereo& in, int block)
+Stereo process(RotaryEngine& e, const Stereo& in, int block, Entry entry = Entry::FrameByFrame)
 {
     Stereo out(in.size());
     for (std::size_t start = 0; start < in.size(); start += block)
     {
         const int n = static_cast<int>(std::min<std::size_t>(block, in.size() - start));
-        processBlock(e, &in.left[start], &in.right[start], &out.left[start], &out.right[start], n);
+        processBlock(e, &in.left[start], &in.right[start], &out.left[start], &out.right[start], n,
+                     entry);
     }
     return out;
 }
@@ -595,20 +616,31 @@ TEST(UpdateMachine, SettingsWrittenBySetupAreServedInTheSameUpdate)
 // ---------------------------------------------------------------------------
 // Signal behaviour
 
-TEST(EngineSignal, OutputDoesNotDependOnBlockSize)
+// Nor on the entry: a span of frames, with the running state held in locals
+// for the block, gives what the frames one by one give.
+TEST(EngineSignal, OutputDoesNotDependOnBlockSizeOrEntry)
 {
     constexpr double kRate = 44100.0;
     const Stereo in = testSignal(kRate, 1.0);
+    struct Case
+    {
+        int block;
+        Entry entry;
+    };
+    const Case cases[] = {{1, Entry::FrameByFrame},  {7, Entry::FrameByFrame},
+                          {64, Entry::FrameByFrame}, {4096, Entry::FrameByFrame},
+                          {512, Entry::Span},        {7, Entry::Span}};
     for (int cpuMode : {0, 1})
     {
         SCOPED_TRACE(cpuMode);
         auto reference = makeEngine(kRate, cpuMode);
         const Stereo expected = process(*reference, in, 512);
-        for (int block : {1, 7, 64, 4096})
+        for (const Case& c : cases)
         {
-            SCOPED_TRACE(block);
+            SCOPED_TRACE(c.block);
+            SCOPED_TRACE(c.entry == Entry::Span ? "span" : "frame by frame");
             auto e = makeEngine(kRate, cpuMode);
-            const Stereo out = process(*e, in, block);
+            const Stereo out = process(*e, in, c.block, c.entry);
             for (std::size_t i = 0; i < in.size(); ++i)
             {
                 ASSERT_EQ(out.left[i], expected.left[i]) << i;

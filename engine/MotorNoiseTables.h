@@ -1,7 +1,7 @@
 #pragma once
 
 // The motor-noise sample tables: mono, 32-bit, recorded rate 44100 Hz,
-// synthesised at build time by tools/noisegen and compiled in as read-only
+// synthesised at build time by generators/noisegen and compiled in as read-only
 // data shared by every instance.
 //
 // A looped table is stored with its first kLoopTailSamples samples appended,

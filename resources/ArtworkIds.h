@@ -1,6 +1,6 @@
 #pragma once
 
-// The resource number of every editor bitmap: tools/artgen paints and embeds
+// The resource number of every editor bitmap: generators/artgen paints and embeds
 // each under its number, the panel (editor/PanelLayout) and the preset bar
 // (editor/presetbar/PresetBarLayout) draw with them. Strips stack their
 // frames vertically; the frame counts live with the painter and the layouts.

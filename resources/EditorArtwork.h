@@ -6,7 +6,7 @@
 
 // The editor's bitmaps as PNG files, one entry per resource number
 // (resources/ArtworkIds.h), in any order, numbers unique. The table is
-// generated at build time by tools/artgen and compiled into zyl_artwork
+// generated at build time by generators/artgen and compiled into zyl_artwork
 // (resources/CMakeLists.txt); the editor hands it to the toolkit with
 // setEmbeddedPngs before it makes a bitmap.
 extern const EmbeddedPng kEmbeddedPngs[];

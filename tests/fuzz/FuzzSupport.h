@@ -38,7 +38,7 @@ inline const std::string& privateConfigHome()
 {
     static const std::string folder = []
     {
-        // Under $TMPDIR, which tools/fuzz.sh points at a folder it removes.
+        // Under $TMPDIR, which scripts/fuzz.sh points at a folder it removes.
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern =
             std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/zyl-fuzz-XXXXXX";

@@ -5,7 +5,7 @@
 #   cmake -DSOURCE_DIR=<source root> -P tests/layers/CheckIncludeLayers.cmake
 # A row names a folder and what it may include; a row holds for the folder's
 # subfolders too unless one has its own row. Folders without a row (tests/,
-# bench/, most of tools/) are not checked. An include without a folder
+# bench/, scripts/) are not checked. An include without a folder
 # ("Paint.h") is the including folder's own.
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR)

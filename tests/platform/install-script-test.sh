@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tools/install.sh --user into a scratch home, using an already built tree:
+# scripts/install.sh --user into a scratch home, using an already built tree:
 # the plug-in and the manual land in their folders, the manual's path is
 # stored, and a path stored before is never overwritten.
 # Usage: install-script-test.sh <build folder>
@@ -16,14 +16,14 @@ mkdir -p "$HOME"
 settings="$build/tools/zyl-settings/zyl-settings"
 manual="$HOME/.local/share/doc/zyl-torvel/manual.html"
 
-bash "$source_dir/tools/install.sh" --user
+bash "$source_dir/scripts/install.sh" --user
 [ -x "$HOME/.vst/Zyl Torvel_x64.so" ] || fail "plug-in not in ~/.vst"
 cmp -s "$HOME/.vst/Zyl Torvel_x64.so" "$build/Zyl Torvel_x64.so" || fail "plug-in differs"
 grep -q "The preset bar" "$manual" || fail "manual not installed"
 [ "$("$settings" get ManualPath)" = "$manual" ] || fail "ManualPath not stored"
 
 "$settings" set ManualPath "/my own/manual.html"
-bash "$source_dir/tools/install.sh" --user
+bash "$source_dir/scripts/install.sh" --user
 [ "$("$settings" get ManualPath)" = "/my own/manual.html" ] || fail "stored path overwritten"
 
 # An empty value counts as none stored.

@@ -3,7 +3,7 @@
 // frame at which it happened.
 #pragma once
 
-#include "tools/zyl-render/HostedEffect.h"
+#include "apps/zyl-render/HostedEffect.h"
 
 #include <cstdio>
 #include <functional>

@@ -1,10 +1,10 @@
 // NAME=VALUE on the command line: numbers in the unit the plug-in shows,
 // the texts it shows, and marked normalised values, found through its own
 // display.
-#include "tools/zyl-render/ParameterValues.h"
+#include "apps/zyl-render/ParameterValues.h"
 #include "tests/render/FakeEffect.h"
-#include "tools/zyl-render/RenderError.h"
-#include "tools/zyl-render/VstHostedEffect.h"
+#include "apps/zyl-render/RenderError.h"
+#include "apps/zyl-render/VstHostedEffect.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // signal, resampling and the output file that appears only when complete.
 #include "tests/render/FakeEffect.h"
 #include "tests/render/RenderTestFiles.h"
-#include "tools/zyl-render/AudioFile.h"
-#include "tools/zyl-render/Automation.h"
-#include "tools/zyl-render/CommandLine.h"
-#include "tools/zyl-render/DemoSignal.h"
-#include "tools/zyl-render/NameMatch.h"
-#include "tools/zyl-render/RenderError.h"
-#include "tools/zyl-render/RenderSession.h"
-#include "tools/zyl-render/Resampler.h"
+#include "apps/zyl-render/AudioFile.h"
+#include "apps/zyl-render/Automation.h"
+#include "apps/zyl-render/CommandLine.h"
+#include "apps/zyl-render/DemoSignal.h"
+#include "apps/zyl-render/NameMatch.h"
+#include "apps/zyl-render/RenderError.h"
+#include "apps/zyl-render/RenderSession.h"
+#include "apps/zyl-render/Resampler.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // parameter the host reads from the real plug-in.
 #include "tests/render/FakeEffect.h"
 #include "tests/render/RenderTestFiles.h"
-#include "tools/zyl-render/RenderError.h"
-#include "tools/zyl-render/RenderSession.h"
-#include "tools/zyl-render/VstHostedEffect.h"
+#include "apps/zyl-render/RenderError.h"
+#include "apps/zyl-render/RenderSession.h"
+#include "apps/zyl-render/VstHostedEffect.h"
 
 #include <gtest/gtest.h>
 #include <smf.h>

@@ -156,7 +156,7 @@ TEST(RenderTool, HostsAnotherMakersPlugin)
 {
     if (!std::filesystem::exists(kOtherMakersPlugin))
         GTEST_SKIP() << kOtherMakersPlugin
-                     << " is missing: tools/setup.sh installs lsp-plugins-vst";
+                     << " is missing: scripts/setup.sh installs lsp-plugins-vst";
     ScratchFolder folder;
     writeChordFile(folder / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, 0.5);
     // Its gain parameters show decibels, so the unit form of --set works too.

@@ -48,7 +48,7 @@ XvfbDisplay::XvfbDisplay(const char* screen)
 {
     if (!programInPath("Xvfb"))
     {
-        problem_ = "Xvfb is not installed (Debian package xvfb; tools/setup.sh installs it)";
+        problem_ = "Xvfb is not installed (Debian package xvfb; scripts/setup.sh installs it)";
         return;
     }
     int fds[2];

@@ -47,8 +47,8 @@ cmake --build build -j"$(nproc)" --target zyl_torvel_x64 zyl-render zyl-compare 
 
 other_plugin="$other_build/Zyl Torvel_x64.so"
 this_plugin="$root/build/Zyl Torvel_x64.so"
-render=$(find build -name zyl-render -type f -perm -u+x | head -1)
-compare=$(find build -name zyl-compare -type f -perm -u+x | head -1)
+render=build/apps/zyl-render/zyl-render
+compare=build/tools/zyl-compare/zyl-compare
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

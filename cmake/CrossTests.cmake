@@ -12,6 +12,12 @@ macro(zyl_cross_googletest)
             add_library(GTest::${library} ALIAS ${library})
         endif()
     endforeach()
+    # Not our code: its warnings never fail the build (ZYL_WERROR).
+    foreach(library gtest gmock gtest_main gmock_main)
+        if(TARGET ${library})
+            target_compile_options(${library} PRIVATE -Wno-error)
+        endif()
+    endforeach()
 endmacro()
 
 # Layers and files whose tests need X11, cairo, POSIX processes or the Linux

@@ -20,7 +20,7 @@ targets=("$@")
 bash tools/setup.sh
 dir=build-fuzz
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++ -DZYL_FUZZ=ON -DZYL_BUILD_TESTS=OFF -DZYL_BUILD_BENCH=OFF >/dev/null
+    -DCMAKE_CXX_COMPILER=clang++ -DZYL_FUZZ=ON -DZYL_WERROR=ON -DZYL_BUILD_TESTS=OFF -DZYL_BUILD_BENCH=OFF >/dev/null
 cmake --build "$dir" -j"${JOBS:-$(nproc)}" --target fuzz_seeds "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

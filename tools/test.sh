@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite: the formatting check, a
 # bounded fuzz run, a release build and its tests, the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the Windows plug-ins
-# under Wine. Ends with the time each step took.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the thread tests under
+# ThreadSanitizer, then the Windows plug-ins under Wine. Ends with the time
+# each step took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 steps=()
@@ -36,6 +37,14 @@ for kind in release asan; do
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" -E '^clang_format$'
 done
+# The tests that run threads, under ThreadSanitizer: only their programs
+# are built (ZYL_TSAN=0 skips this).
+if [ "${ZYL_TSAN:-1}" != 0 ]; then
+    step "build (tsan)" bash tools/build.sh tsan
+    echo "== thread tests (tsan) =="
+    step "tests (tsan)" env TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+        ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" -L threads
+fi
 # The Windows plug-ins: both DLLs cross-built with their exports and
 # imports checked, and the host-facing tests of the 64-bit one under Wine
 # (ZYL_WINDOWS=0 skips this; the whole Windows suite is

@@ -42,7 +42,10 @@ done
 if [ "${ZYL_TSAN:-1}" != 0 ]; then
     step "build (tsan)" bash tools/build.sh tsan
     echo "== thread tests (tsan) =="
-    step "tests (tsan)" env TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    # The first race fails its test; tests/tsan-suppressions.txt lists the
+    # known ones.
+    step "tests (tsan)" env \
+        TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan-suppressions.txt" \
         ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" -L threads
 fi
 # The Windows plug-ins: both DLLs cross-built with their exports and

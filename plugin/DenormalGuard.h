@@ -1,10 +1,14 @@
 // Flush-to-zero and denormals-are-zero for the lifetime of one object: the
-// audio entries hold one for each process call. The ±1e-12 guards of the
-// recursive filters keep most tails out of the denormal range, but not every
-// path (filter inputs, rate-conversion rings, host input) has one, and a
-// denormal costs a hundred cycles on many processors. The caller's MXCSR,
-// exception flags included, comes back on return: the host's own code may
-// rely on gradual underflow.
+// two audio entries (processReplacing, processDoubleReplacing) hold one for
+// each call; processEvents and the control-thread calls run without. The
+// add-and-subtract guards of the recursive values (engine/OnePole.h: 1e-12 in
+// smoothers and one-poles, 1e-17 in filter sections, 1e-30 in gliding
+// sections) keep most tails out of the denormal range, but not every path
+// (filter inputs, rate-conversion rings, host input) has one, and a denormal
+// costs a hundred cycles on many processors. The mode covers SSE arithmetic
+// only (the x87 unit has no such mode). The caller's MXCSR, exception flags
+// included, comes back on return: the host's own code may rely on gradual
+// underflow.
 #pragma once
 
 #if defined(__SSE2__)

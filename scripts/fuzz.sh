@@ -20,14 +20,16 @@ targets=("$@")
 bash scripts/setup.sh
 dir=build-fuzz
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++ -DZYL_FUZZ=ON -DZYL_BUILD_TESTS=OFF -DZYL_BUILD_BENCH=OFF >/dev/null
+    -DCMAKE_CXX_COMPILER=clang++ -DZYL_FUZZ=ON -DZYL_WERROR=ON -DZYL_BUILD_TESTS=OFF -DZYL_BUILD_BENCH=OFF >/dev/null
 cmake --build "$dir" -j"${JOBS:-$(nproc)}" --target fuzz_seeds "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Every target makes its own settings store under TMPDIR; the seed writer
-# uses this one. Both go when the script ends.
-scratch=$(mktemp -d)
+# uses this one. Both go when the script ends. In memory (/dev/shm) where
+# there is one: the store syncs every value it writes to disk, which took
+# most of the settings and preset-file targets' time.
+scratch=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 export TMPDIR="$scratch" XDG_CONFIG_HOME="$scratch/config"
 trap 'rm -rf "$scratch"' EXIT
 rm -rf "$dir/seeds"

@@ -1,60 +1,25 @@
 #pragma once
 
-// Shared pieces of the control tests: a listener that records what it
-// hears, headless rendering into an offscreen image, and a comparison of
-// the rendered pixels with the frames of a strip bitmap.
+// Shared pieces of the control tests: the recording listener (from
+// tests/support), headless rendering into an offscreen image, and a
+// comparison of the rendered pixels with the frames of a strip bitmap.
 
 #include "gui/CBitmap.h"
 #include "gui/CControl.h"
-#include "gui/CControlListener.h"
 #include "gui/COffscreenContext.h"
+#include "tests/support/RecordingListener.h"
 
 #include <cairo/cairo.h>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <memory>
-#include <vector>
 
 namespace controltest
 {
 
-struct Heard
-{
-    int32_t tag;
-    float value;
-};
-
-class RecordingListener : public CControlListener
-{
-  public:
-    void valueChanged(CControl* control) override
-    {
-        heard.push_back({control->getTag(), control->getValue()});
-        if (onValueChanged) onValueChanged(control);
-    }
-    void controlBeginEdit(CControl*) override { ++begins; }
-    void controlEndEdit(CControl*) override { ++ends; }
-
-    std::vector<float> values() const
-    {
-        std::vector<float> out;
-        for (const Heard& h : heard)
-            out.push_back(h.value);
-        return out;
-    }
-    void clear()
-    {
-        heard.clear();
-        begins = ends = 0;
-    }
-
-    std::vector<Heard> heard;
-    int begins = 0;
-    int ends = 0;
-    // Runs inside valueChanged, after the call has been recorded.
-    std::function<void(CControl*)> onValueChanged;
-};
+// The listener shared with the toolkit's control tests.
+using testsupport::Heard;
+using testsupport::RecordingListener;
 
 // Drops the creator's reference at the end of a scope.
 struct Forget

@@ -1,7 +1,7 @@
 #include "engine/Ambience.h"
 
-#include "AllocationCounter.h"
 #include "SineResponse.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "engine/MotorNoise.h"
 #include "engine/MotorNoiseTables.h"
 
-#include "AllocationCounter.h"
 #include "SineResponse.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

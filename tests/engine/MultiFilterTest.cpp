@@ -4,7 +4,7 @@
 #include "engine/Equaliser.h"
 #include "engine/RotorMotor.h"
 
-#include "AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include "SineResponse.h"
 

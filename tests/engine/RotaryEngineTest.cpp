@@ -1,8 +1,8 @@
 #include "engine/RotaryEngine.h"
 
-#include "AllocationCounter.h"
 #include "SineResponse.h"
 #include "engine/RateConverter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "engine/DrumRotor.h"
 #include "engine/HornRotor.h"
 
-#include "AllocationCounter.h"
 #include "RotorTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

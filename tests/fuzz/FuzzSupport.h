@@ -1,10 +1,15 @@
 // Shared by the fuzz targets and the seed writer: a fresh effect as a host
-// would start it, its chunk, a short block of audio with a finiteness check,
-// and a private settings store so that no run reads or writes the user's.
+// would start it, one effect reused across inputs and brought back to that
+// fresh state before each, its chunk, a short block of audio with a
+// finiteness check, and a private settings store so that no run reads or
+// writes the user's.
 #pragma once
 
+#include "parameters/ParameterTable.h"
 #include "plugin/RotaryEffect.h"
+#include "presets/CPresetSystemEditor.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -63,15 +68,95 @@ inline VstIntPtr dispatch(RotaryEffect& effect, VstInt32 opcode, VstInt32 index 
     return record->dispatcher(record, opcode, index, value, ptr, opt);
 }
 
-// The chunk exactly as a host would store it.
-inline Bytes chunkOf(RotaryEffect& effect)
+// The chunk exactly as a host would store it, into `out` (whose storage is
+// reused: a fresh 42 kB buffer per call costs the sanitizer's allocator
+// more than the call itself).
+inline void chunkInto(RotaryEffect& effect, Bytes& out)
 {
     void* data = nullptr;
     const VstIntPtr size = dispatch(effect, effGetChunk, 0, 0, &data);
-    if (size <= 0 || data == nullptr) return {};
+    if (size <= 0 || data == nullptr)
+    {
+        out.clear();
+        return;
+    }
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    return Bytes(bytes, bytes + size);
+    out.assign(bytes, bytes + size);
 }
+
+inline Bytes chunkOf(RotaryEffect& effect)
+{
+    Bytes out;
+    chunkInto(effect, out);
+    return out;
+}
+
+// What a host sees of an effect's state: its chunk (the whole bank), the
+// current preset and every setting of the index space.
+struct EffectState
+{
+    Bytes chunk;
+    int preset = 0;
+    std::array<float, param::kNumIndices> values{};
+
+    // Reads the state into this object, reusing its storage.
+    void read(RotaryEffect& effect)
+    {
+        chunkInto(effect, chunk);
+        preset = effect.getCurrentPreset();
+        for (int i = 0; i < param::kNumIndices; ++i)
+            values[static_cast<std::size_t>(i)] = effect.getParameter(i);
+    }
+    bool operator==(const EffectState&) const = default;
+};
+
+// One effect for every input of a target: building an effect costs far more
+// than an input does, so the effect is built once and brought back to the
+// state it started in before each input (restore()), and each input still
+// starts from the same state.
+class ReusedEffect
+{
+  public:
+    ReusedEffect() : effect(freshEffect())
+    {
+        start.read(*effect);
+        if (CPresetSystemEditor* editor = effect->getPresetEditor())
+            startLocations = editor->presetFiles().locations();
+    }
+
+    // The starting state again: the bank through the chunk, the preset, every
+    // setting through the single door, the preset files' locations, and the
+    // engine's full reset for the next process call, as a new instance has
+    // it (suspend, resume, suspend). A state that does not come back exactly
+    // is a broken invariant of its own.
+    RotaryEffect& restore()
+    {
+        if (CPresetSystemEditor* editor = effect->getPresetEditor())
+            editor->presetFiles().locations() = startLocations;
+        scratch.chunk = start.chunk;
+        check(dispatch(*effect, effSetChunk, 0, static_cast<VstIntPtr>(scratch.chunk.size()),
+                       scratch.chunk.data()) == 0,
+              "starting chunk rejected");
+        effect->selectPreset(start.preset);
+        for (int i = 0; i < param::kNumIndices; ++i)
+            effect->setParameter(i, start.values[static_cast<std::size_t>(i)]);
+        effect->suspend();
+        effect->resume();
+        effect->suspend();
+        scratch.read(*effect);
+        check(scratch == start, "restoring the starting state failed");
+        return *effect;
+    }
+
+    // The chunk of the starting state (what chunkOf answers after restore()).
+    const Bytes& startingChunk() const { return start.chunk; }
+
+  private:
+    std::unique_ptr<RotaryEffect> effect;
+    EffectState start;
+    EffectState scratch;
+    FileLocations startLocations;
+};
 
 // The host's view of every parameter must stay inside 0..1.
 inline void checkParameters(RotaryEffect& effect)

@@ -1,7 +1,7 @@
 #pragma once
 
 // Fixtures shared by the toolkit tests: strips whose frames carry their
-// own index as colour, a listener that records what it hears, and a
+// own index as colour, the recording listener (from tests/support), and a
 // window-less frame.
 
 #include "gui/CBitmap.h"
@@ -10,6 +10,7 @@
 #include "gui/CFrame.h"
 #include "gui/COffscreenContext.h"
 #include "gui/IEditor.h"
+#include "tests/support/RecordingListener.h"
 
 #include <cairo/cairo.h>
 #include <cmath>
@@ -48,32 +49,9 @@ inline int frameOfColour(const CColor& c)
     return c.red;
 }
 
-struct Heard
-{
-    int32_t tag;
-    float value;
-};
-
-struct RecordingListener : CControlListener
-{
-    std::vector<Heard> heard;
-    int begins = 0;
-    int ends = 0;
-
-    void valueChanged(CControl* control) override
-    {
-        heard.push_back({control->getTag(), control->getValue()});
-    }
-    void controlBeginEdit(CControl*) override { ++begins; }
-    void controlEndEdit(CControl*) override { ++ends; }
-    std::vector<float> values() const
-    {
-        std::vector<float> v;
-        for (const Heard& h : heard)
-            v.push_back(h.value);
-        return v;
-    }
-};
+// The listener shared with the editor's control tests.
+using testsupport::Heard;
+using testsupport::RecordingListener;
 
 struct FixedKnobMode : IEditor
 {

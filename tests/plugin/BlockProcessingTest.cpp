@@ -3,11 +3,11 @@
 // use, and the engine state a factory preset leads to.
 #include "plugin/RotaryEffect.h"
 
-#include "../engine/AllocationCounter.h"
 #include "engine/SetupPresets.h"
 #include "parameters/FactoryPresets.h"
 #include "parameters/RoomSizeTable.h"
 #include "parameters/ValueCurves.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,16 @@ namespace reliability
 
 // Sanitizer builds run the long tests shorter: they are ten to twenty times
 // slower and only need to see every path, not every hour.
+// (GCC defines __SANITIZE_*__; clang, which builds the ThreadSanitizer
+// tree, answers __has_feature.)
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZYL_RELIABILITY_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZYL_RELIABILITY_SANITIZED 1
+#endif
+#endif
+#if defined(ZYL_RELIABILITY_SANITIZED)
 inline constexpr bool kSanitized = true;
 #else
 inline constexpr bool kSanitized = false;

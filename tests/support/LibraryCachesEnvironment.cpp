@@ -1,8 +1,8 @@
 // cairo and fontconfig keep process-wide caches (font faces, the parsed
 // font configuration) for the life of the process, as they do in a host.
 // The tests free them at exit, so that LeakSanitizer reports only what our
-// own code leaves behind. Linked into every test executable whose layer has
-// no such environment of its own.
+// own code leaves behind. Linked into every Linux test program
+// (zyl_test_library_caches, tests/support/CMakeLists.txt).
 
 #include <cairo/cairo.h>
 #include <dlfcn.h>

@@ -2,9 +2,10 @@
 // from disk and through the in-memory reader. The first input byte picks
 // the way in; the rest is the file. A load that fails changes nothing (a
 // bank load then still selects slot 0, which each input starts on), and
-// audio stays finite. One effect serves every input, so loads build on each
-// other as in a session (and a fresh effect per input would cost most of
-// the time).
+// audio stays finite. One effect serves every input, restored to the
+// starting state of a fresh instance first (fuzz::ReusedEffect): a fresh
+// effect per input would cost most of the time, and loads that built on
+// each other would give failures no single input reproduces.
 #include "editor/presetbar/CPresetSystemEditor.h"
 #include "presets/PresetDataReader.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -31,11 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool fromDisk = (how & 4) != 0;
     const std::span<const std::uint8_t> file(data + 1, size - 1);
 
-    static auto effect = fuzz::freshEffect();
-    effect->selectPreset(0);
+    static fuzz::ReusedEffect reused;
+    RotaryEffect* effect = &reused.restore();
     CPresetSystemEditor* editor = effect->getPresetEditor();
     fuzz::check(editor != nullptr, "no preset editor");
-    const fuzz::Bytes before = fuzz::chunkOf(*effect);
+    const fuzz::Bytes& before = reused.startingChunk();
 
     bool loaded = false;
     if (fromDisk)

@@ -1,9 +1,12 @@
 // The values of the per-user settings store as a new instance and the
 // preset bar read them: the fuzzed bytes become one stored value (the
-// first input byte picks which), then the loader for it runs. A failed load
-// changes nothing; file locations come back terminated and within their
-// size; an instance started on the stored value keeps its parameters in
-// range and its audio finite.
+// first input byte picks which), then the loader for it runs, or the loads
+// a new instance makes while it starts. A failed load changes nothing; file
+// locations come back terminated and within their size; an instance started
+// on the stored value keeps its parameters in range and its audio finite.
+// One effect serves every input, restored to the starting state of a fresh
+// instance first (fuzz::ReusedEffect): building one per input would cost
+// almost all of the time.
 #include "editor/presetbar/CPresetSystemEditor.h"
 #include "platform/linux/FileSettingsStore.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -38,20 +41,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FileSettingsStore store;
     for (const char* other : kValues)
         store.erase(other);
-    // One effect for the loaders (a fresh one per input would cost most of
-    // the time); a new one only for the start-up path.
-    static auto session = fuzz::freshEffect();
-    session->selectPreset(0);
-    std::unique_ptr<RotaryEffect> started;
-    RotaryEffect* effect = session.get();
-    const fuzz::Bytes before = fuzz::chunkOf(*effect);
+    static fuzz::ReusedEffect session;
+    RotaryEffect* effect = &session.restore();
+    const fuzz::Bytes& before = session.startingChunk();
     fuzz::check(store.writeBinary(name, {data + 1, size - 1}), "store not writable");
 
     if (atStartUp)
     {
-        // A new instance reads every stored value while it starts.
-        started = fuzz::freshEffect();
-        effect = started.get();
+        // What a new instance does with the stored values while it starts,
+        // once its factory presets are in (RotaryEffect's constructor): the
+        // start-up loads, then preset 0 selected.
+        CPresetSystemEditor* editor = effect->getPresetEditor();
+        fuzz::check(editor != nullptr, "no preset editor");
+        editor->loadStartupState();
+        effect->selectPreset(0);
     }
     else
     {

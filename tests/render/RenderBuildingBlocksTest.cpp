@@ -1,5 +1,7 @@
-// The render host's building blocks: time texts, name suggestions, the demo
-// signal, resampling and the output file that appears only when complete.
+// The render host's building blocks, in-process: time texts, name
+// suggestions, the demo signal, resampling, output formats, repeated
+// command-line options, and the output file that appears only when complete
+// (and not at all when a render is stopped).
 #include "tests/render/FakeEffect.h"
 #include "tests/render/RenderTestFiles.h"
 #include "apps/zyl-render/AudioFile.h"
@@ -15,7 +17,7 @@
 
 #include <filesystem>
 
-TEST(RenderParts, TimesAreReadInEveryWrittenFormToTheNearestFrame)
+TEST(RenderBuildingBlocks, TimesAreReadInEveryWrittenFormToTheNearestFrame)
 {
     const struct
     {
@@ -39,7 +41,7 @@ TEST(RenderParts, TimesAreReadInEveryWrittenFormToTheNearestFrame)
     }
 }
 
-TEST(RenderParts, SuggestionsAreNearNamesOnly)
+TEST(RenderBuildingBlocks, SuggestionsAreNearNamesOnly)
 {
     const std::vector<std::string> names = {"Lever",    "Level", "HSlowSpd", "HFastSpd",
                                             "DSlowSpd", "Mech",  "",         "MIDIchl"};
@@ -52,7 +54,7 @@ TEST(RenderParts, SuggestionsAreNearNamesOnly)
     EXPECT_EQ(editDistance("kitten", "sitting"), 3);
 }
 
-TEST(RenderParts, DemoIsTwentySecondsOfChordsBelowFullScaleWhateverTheBlocks)
+TEST(RenderBuildingBlocks, DemoIsTwentySecondsOfChordsBelowFullScaleWhateverTheBlocks)
 {
     DemoSignal whole(44100.0);
     ASSERT_EQ(whole.frames(), 20 * 44100);
@@ -123,7 +125,7 @@ class Sine : public SignalSource
 };
 } // namespace
 
-TEST(RenderParts, ResamplingKeepsDurationPitchAndLevel)
+TEST(RenderBuildingBlocks, ResamplingKeepsDurationPitchAndLevel)
 {
     const struct
     {
@@ -159,7 +161,7 @@ TEST(RenderParts, ResamplingKeepsDurationPitchAndLevel)
     }
 }
 
-TEST(RenderParts, OutputAppearsOnlyWhenCommitted)
+TEST(RenderBuildingBlocks, OutputAppearsOnlyWhenCommitted)
 {
     ScratchFolder folder;
     const OutputFormat format = outputFormatFor(folder / "out.wav", 24);
@@ -186,7 +188,7 @@ TEST(RenderParts, OutputAppearsOnlyWhenCommitted)
     EXPECT_NE(perms & std::filesystem::perms::others_read, std::filesystem::perms::none);
 }
 
-TEST(RenderParts, FormatsFollowExtensionAndDepth)
+TEST(RenderBuildingBlocks, FormatsFollowExtensionAndDepth)
 {
     const struct
     {
@@ -214,7 +216,7 @@ TEST(RenderParts, FormatsFollowExtensionAndDepth)
     EXPECT_THROW(outputFormatFor("a.wav", 20), RenderError);
 }
 
-TEST(RenderParts, CommandLineKeepsRepeatedOptionsInOrder)
+TEST(RenderBuildingBlocks, CommandLineKeepsRepeatedOptionsInOrder)
 {
     const char* argv[] = {"zyl-render", "--set",         "Lever=1", "in.wav",    "--at",
                           "5s",         "Lever=1",       "-o",      "out.flac",  "--at",
@@ -236,7 +238,7 @@ TEST(RenderParts, CommandLineKeepsRepeatedOptionsInOrder)
     EXPECT_FALSE(c.pluginPath.empty());
 }
 
-TEST(RenderParts, StoppedRenderLeavesNoFile)
+TEST(RenderBuildingBlocks, StoppedRenderLeavesNoFile)
 {
     ScratchFolder folder;
     RenderOptions options;

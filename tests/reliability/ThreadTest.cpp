@@ -7,7 +7,7 @@
 // them together. Nothing may crash, the audio must stay finite, every value
 // read back inside 0..1, and the effect must take its own chunk back.
 // Sharing itself is checked by running these tests under ThreadSanitizer
-// (tools/build.sh tsan; docs/RELIABILITY.md).
+// (scripts/build.sh tsan; docs/RELIABILITY.md).
 
 // gtest first: Xlib defines macros (None, Bool) that its templates use as names.
 #include <gtest/gtest.h>

@@ -53,8 +53,8 @@ float wrapTurn(double phase)
 
 } // namespace
 
-RotaryEditor::RotaryEditor(CPresetSystemEffect* effect, const RotaryEditorFeed* feed)
-    : CPresetSystemEditor(effect), feed_(feed), background_(new CBitmap(panel::kBackgroundBitmap))
+RotaryEditor::RotaryEditor(CPresetSystemEffect* owner, const RotaryEditorFeed* feed)
+    : CPresetSystemEditor(owner), feed_(feed), background_(new CBitmap(panel::kBackgroundBitmap))
 {
     clearControlReferences();
     rect.left = 0;

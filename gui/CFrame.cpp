@@ -311,11 +311,11 @@ CMouseEventResult CFrame::platformOnMouseMoved(CPoint& where, const CButtonState
     else
     {
         updateHover(where, buttons);
-        if (CView* view = hoverView_)
+        if (CView* hovered = hoverView_)
         {
-            SharedPointer<CView> hold(view);
+            SharedPointer<CView> hold(hovered);
             CPoint p = where;
-            result = view->onMouseMoved(p, buttons);
+            result = hovered->onMouseMoved(p, buttons);
         }
     }
     releasePending();

@@ -28,7 +28,7 @@ constexpr const char* kCanDoYes[] = {
 class PresetMemoryWriter final : public param::PresetSlotWriter
 {
   public:
-    explicit PresetMemoryWriter(PresetMemory& memory) : memory(memory) {}
+    explicit PresetMemoryWriter(PresetMemory& target) : memory(target) {}
     void writeSlot(int slot, const char* name,
                    std::span<const float, param::kNumHostParams> values) override
     {
@@ -44,7 +44,7 @@ class PresetMemoryWriter final : public param::PresetSlotWriter
 
 } // namespace
 
-RotaryEffect::RotaryEffect(audioMasterCallback audioMaster) : CPresetSystemEffect(audioMaster)
+RotaryEffect::RotaryEffect(audioMasterCallback master) : CPresetSystemEffect(master)
 {
     setInitialDelay(0);
     setNumInputs(2);
@@ -198,8 +198,7 @@ void RotaryEffect::setEditor(AEffEditor* newEditor)
 
 void RotaryEffect::notifyEditor(int index, float value)
 {
-    if (CPresetSystemEditor* presetEditor = getPresetEditor())
-        presetEditor->setParameter(index, value);
+    if (CPresetSystemEditor* open = getPresetEditor()) open->setParameter(index, value);
 }
 
 float RotaryEffect::readParameter(VstInt32 index)

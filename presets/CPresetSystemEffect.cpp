@@ -35,8 +35,8 @@ void copyName(char* text, const char* slotName)
 
 } // namespace
 
-CPresetSystemEffect::CPresetSystemEffect(audioMasterCallback audioMaster)
-    : AudioEffectX(audioMaster, kNumPrograms, kNumParams),
+CPresetSystemEffect::CPresetSystemEffect(audioMasterCallback master)
+    : AudioEffectX(master, kNumPrograms, kNumParams),
       chunkBuffer_(new (std::nothrow) std::uint8_t[HostChunk::kMaxSize])
 {
     programsAreChunks(true);
@@ -101,17 +101,17 @@ VstInt32 CPresetSystemEffect::getChunk(void** data, bool)
     std::memcpy(chunk + HostChunk::kIdOffset, &id, sizeof id);
 
     std::uint8_t* block = nullptr;
-    const VstInt32 blockSize = bankHandler_->writeBankBlock(&block);
-    if (blockSize <= 0 || block == nullptr ||
-        static_cast<std::size_t>(blockSize) > HostChunk::kMaxSize - HostChunk::kPrefixSize)
+    const VstInt32 bankSize = bankHandler_->writeBankBlock(&block);
+    if (bankSize <= 0 || block == nullptr ||
+        static_cast<std::size_t>(bankSize) > HostChunk::kMaxSize - HostChunk::kPrefixSize)
     {
         PresetBankHandler::freeBlock(block);
         return 0;
     }
-    std::memcpy(chunk + HostChunk::kPrefixSize, block, static_cast<std::size_t>(blockSize));
+    std::memcpy(chunk + HostChunk::kPrefixSize, block, static_cast<std::size_t>(bankSize));
     PresetBankHandler::freeBlock(block);
     *data = chunk;
-    return blockSize + static_cast<VstInt32>(HostChunk::kPrefixSize);
+    return bankSize + static_cast<VstInt32>(HostChunk::kPrefixSize);
 }
 
 VstInt32 CPresetSystemEffect::setChunk(void* data, VstInt32 byteSize, bool)

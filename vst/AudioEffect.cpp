@@ -115,8 +115,8 @@ VstInt32 chunkSizeOf(VstIntPtr value)
 
 } // namespace
 
-AudioEffect::AudioEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams)
-    : audioMaster(audioMaster), numPrograms(numPrograms), numParams(numParams)
+AudioEffect::AudioEffect(audioMasterCallback master, VstInt32 programCount, VstInt32 paramCount)
+    : audioMaster(master), numPrograms(programCount), numParams(paramCount)
 {
     cEffect.magic = kEffectMagic;
     cEffect.dispatcher = dispatchEntry;

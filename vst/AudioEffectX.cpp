@@ -2,9 +2,8 @@
 
 #include "vst/AEffEditor.h"
 
-AudioEffectX::AudioEffectX(audioMasterCallback audioMaster, VstInt32 numPrograms,
-                           VstInt32 numParams)
-    : AudioEffect(audioMaster, numPrograms, numParams)
+AudioEffectX::AudioEffectX(audioMasterCallback master, VstInt32 programCount, VstInt32 paramCount)
+    : AudioEffect(master, programCount, paramCount)
 {
 }
 
@@ -91,14 +90,14 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
     case effEditKeyDown:
     case effEditKeyUp:
     {
-        AEffEditor* editor = getEditor();
-        if (editor == nullptr || !editor->isOpen()) return 0;
+        AEffEditor* open = getEditor();
+        if (open == nullptr || !open->isOpen()) return 0;
         // The modifier bits travel in the float argument; anything that is
         // not a small whole number there is no modifier set a host sends.
         const VstInt32 modifiers = opt >= 0.0f && opt < 256.0f ? static_cast<VstInt32>(opt) : 0;
         const auto virtualKey = static_cast<VstInt32>(value);
-        const bool used = opcode == effEditKeyDown ? editor->keyDown(index, virtualKey, modifiers)
-                                                   : editor->keyUp(index, virtualKey, modifiers);
+        const bool used = opcode == effEditKeyDown ? open->keyDown(index, virtualKey, modifiers)
+                                                   : open->keyUp(index, virtualKey, modifiers);
         return used ? 1 : 0;
     }
     default:

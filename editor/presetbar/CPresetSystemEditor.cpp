@@ -60,8 +60,8 @@ int32_t fileButtonTag(bool saving, bool bank)
 }
 } // namespace
 
-CPresetSystemEditor::CPresetSystemEditor(CPresetSystemEffect* effect)
-    : AEffGUIEditor(effect), presetEffect_(effect)
+CPresetSystemEditor::CPresetSystemEditor(CPresetSystemEffect* owner)
+    : AEffGUIEditor(owner), presetEffect_(owner)
 {
     // The toolkit owns no pictures: every bitmap of the bar and the panel
     // comes from the editor's artwork.
@@ -132,10 +132,11 @@ void CPresetSystemEditor::buildBar()
         // centred on the strip's row.
         const CCoord centre = (kNameFieldRow.top + kNameFieldRow.bottom) / 2;
         const CCoord half = kNormalFontSmall->getSize() / 2 + 2;
-        const CRect rect(kNameFieldRow.left, centre - half, kNameFieldRow.right, centre + half);
+        const CRect fieldRect(kNameFieldRow.left, centre - half, kNameFieldRow.right,
+                              centre + half);
         auto* field =
-            new CZylTextEdit(rect, this, kNameFieldTag, memory.name(current), art.get(), 0);
-        field->setBackOffset(CPoint(rect.left, rect.top));
+            new CZylTextEdit(fieldRect, this, kNameFieldTag, memory.name(current), art.get(), 0);
+        field->setBackOffset(CPoint(fieldRect.left, fieldRect.top));
         field->setBackColor(kNameFieldBack);
         field->setFont(kNormalFontSmall);
         field->setFontColor(kNameFieldInk);

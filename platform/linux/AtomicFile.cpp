@@ -93,8 +93,8 @@ void syncFolder(const Path& folder) noexcept
 
 } // namespace
 
-AtomicFile::AtomicFile(RenameFunction renameFile) noexcept
-    : renameFile(renameFile != nullptr ? renameFile : &std::rename)
+AtomicFile::AtomicFile(RenameFunction rename) noexcept
+    : renameFile(rename != nullptr ? rename : &std::rename)
 {
 }
 

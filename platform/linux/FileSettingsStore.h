@@ -15,7 +15,9 @@ class FileSettingsStore : public SettingsStore
     static constexpr const char* kVendorFolder = "Zyl-sonics";
     static constexpr const char* kProductFolder = "ZylTVL1";
 
-    explicit FileSettingsStore(AtomicFile writer = AtomicFile()) noexcept : writer(writer) {}
+    explicit FileSettingsStore(AtomicFile fileWriter = AtomicFile()) noexcept : writer(fileWriter)
+    {
+    }
 
     bool readBinary(const char* name, std::size_t maxBytes, ByteBuffer& out) noexcept override;
     bool writeBinary(const char* name, std::span<const std::uint8_t> bytes) noexcept override;

@@ -16,7 +16,7 @@ namespace
 class FileHandle
 {
   public:
-    explicit FileHandle(int fd) noexcept : fd(fd) {}
+    explicit FileHandle(int handle) noexcept : fd(handle) {}
     ~FileHandle()
     {
         if (fd >= 0) ::close(fd);

@@ -24,9 +24,9 @@ class XdgDocumentOpener : public DocumentOpener
     // searchPath: the folders where xdg-open and xdg-mime are looked up
     // (colon-separated, as PATH); empty means this process's PATH at the
     // time of each call.
-    explicit XdgDocumentOpener(std::string searchPath = {},
-                               std::chrono::milliseconds openWait = kOpenWait) noexcept
-        : searchPath(std::move(searchPath)), openWait(openWait)
+    explicit XdgDocumentOpener(std::string path = {},
+                               std::chrono::milliseconds wait = kOpenWait) noexcept
+        : searchPath(std::move(path)), openWait(wait)
     {
     }
 

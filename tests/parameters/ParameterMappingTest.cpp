@@ -604,7 +604,7 @@ TEST(ParameterMappingEngine, ChangesRequestTheirStatedUpdates)
     for (int index = 0; index < kNumIndices; ++index)
     {
         const bool listed = std::any_of(std::begin(rows), std::end(rows),
-                                        [index](const FlagRow& r) { return r.index == index; });
+                                        [index](const FlagRow& row) { return row.index == index; });
         if (listed) continue;
         const float v = f.mapping.getParameter(index) < 0.5f ? 0.9f : 0.1f;
         SCOPED_TRACE(describe(index, v));

@@ -56,13 +56,13 @@ class TempFolder
 class ScopedEnv
 {
   public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name(name)
+    ScopedEnv(const char* variable, std::optional<std::string> value) : name(variable)
     {
-        if (const char* old = std::getenv(name)) previous = old;
+        if (const char* old = std::getenv(variable)) previous = old;
         if (value)
-            ::setenv(name, value->c_str(), 1);
+            ::setenv(variable, value->c_str(), 1);
         else
-            ::unsetenv(name);
+            ::unsetenv(variable);
     }
     ~ScopedEnv()
     {

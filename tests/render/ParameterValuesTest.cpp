@@ -2,9 +2,9 @@
 // the texts it shows, and marked normalised values, found through its own
 // display.
 #include "apps/zyl-render/ParameterValues.h"
-#include "tests/render/FakeEffect.h"
 #include "apps/zyl-render/RenderError.h"
 #include "apps/zyl-render/VstHostedEffect.h"
+#include "tests/render/FakeEffect.h"
 
 #include <gtest/gtest.h>
 

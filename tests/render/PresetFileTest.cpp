@@ -1,9 +1,9 @@
 // Preset and bank files as the render host reads them: both byte orders,
 // the legacy forms, damaged files, and the bank chunk it hands the plug-in.
 #include "apps/zyl-render/PresetFile.h"
-#include "tests/render/RenderTestFiles.h"
 #include "apps/zyl-render/RenderError.h"
 #include "apps/zyl-render/VstHostedEffect.h"
+#include "tests/render/RenderTestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,6 @@
 // suggestions, the demo signal, resampling, output formats, repeated
 // command-line options, and the output file that appears only when complete
 // (and not at all when a render is stopped).
-#include "tests/render/FakeEffect.h"
-#include "tests/render/RenderTestFiles.h"
 #include "apps/zyl-render/AudioFile.h"
 #include "apps/zyl-render/Automation.h"
 #include "apps/zyl-render/CommandLine.h"
@@ -12,6 +10,8 @@
 #include "apps/zyl-render/RenderError.h"
 #include "apps/zyl-render/RenderSession.h"
 #include "apps/zyl-render/Resampler.h"
+#include "tests/render/FakeEffect.h"
+#include "tests/render/RenderTestFiles.h"
 
 #include <gtest/gtest.h>
 

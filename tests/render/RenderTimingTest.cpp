@@ -1,11 +1,11 @@
 // Timed changes land on their exact sample: --at values and MIDI file
 // events, seen first by a recording stand-in and then through the
 // parameter the host reads from the real plug-in.
-#include "tests/render/FakeEffect.h"
-#include "tests/render/RenderTestFiles.h"
 #include "apps/zyl-render/RenderError.h"
 #include "apps/zyl-render/RenderSession.h"
 #include "apps/zyl-render/VstHostedEffect.h"
+#include "tests/render/FakeEffect.h"
+#include "tests/render/RenderTestFiles.h"
 
 #include <gtest/gtest.h>
 #include <smf.h>

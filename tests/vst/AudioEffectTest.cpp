@@ -38,7 +38,7 @@ ProbeLog* probeLog = nullptr;
 class ProbeEditor : public AEffEditor
 {
   public:
-    ProbeEditor(AudioEffect* effect, ProbeLog& log) : AEffEditor(effect), log(log)
+    ProbeEditor(AudioEffect* owner, ProbeLog& sink) : AEffEditor(owner), log(sink)
     {
         rect = ERect{0, 0, 570, 401};
     }
@@ -79,8 +79,7 @@ class ProbeEditor : public AEffEditor
 class ProbeEffect : public AudioEffectX
 {
   public:
-    ProbeEffect(audioMasterCallback audioMaster, ProbeLog& log)
-        : AudioEffectX(audioMaster, 1, 4), log(log)
+    ProbeEffect(audioMasterCallback master, ProbeLog& sink) : AudioEffectX(master, 1, 4), log(sink)
     {
         canProcessReplacing();
         canDoubleReplacing();

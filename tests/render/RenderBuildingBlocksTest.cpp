@@ -103,7 +103,10 @@ namespace
 class Sine : public SignalSource
 {
   public:
-    Sine(double hz, double rateHz, std::int64_t frames) : hz(hz), rate(rateHz), count(frames) {}
+    Sine(double frequencyHz, double rateHz, std::int64_t frames)
+        : hz(frequencyHz), rate(rateHz), count(frames)
+    {
+    }
     int channels() const override { return 2; }
     double sampleRateHz() const override { return rate; }
     std::int64_t frames() const override { return count; }

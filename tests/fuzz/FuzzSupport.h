@@ -5,9 +5,9 @@
 // writes the user's.
 #pragma once
 
+#include "editor/presetbar/CPresetSystemEditor.h"
 #include "parameters/ParameterTable.h"
 #include "plugin/RotaryEffect.h"
-#include "presets/CPresetSystemEditor.h"
 
 #include <array>
 #include <cmath>

@@ -75,7 +75,7 @@ template <typename Sample> bool allFinite(const std::vector<Sample>& v)
 class PhaseCounter
 {
   public:
-    explicit PhaseCounter(int direction) : direction(direction) {}
+    explicit PhaseCounter(int sense) : direction(sense) {}
     void start(double phase)
     {
         last = phase;

@@ -65,7 +65,7 @@ CPresetSystemEditor::CPresetSystemEditor(CPresetSystemEffect* owner)
 {
     // The toolkit owns no pictures: every bitmap of the bar and the panel
     // comes from the editor's artwork.
-    setEmbeddedPngs(kEmbeddedPngs, kEmbeddedPngCount);
+    setEmbeddedPngs(kEditorArtwork);
 }
 
 CPresetSystemEditor::~CPresetSystemEditor()

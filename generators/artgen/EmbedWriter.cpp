@@ -56,6 +56,7 @@ bool writeEmbeddingSource(const std::string& outPath, const std::vector<Embedded
     for (const EmbeddedFile& f : files)
         out << "    {" << f.id << ", zylArt" << f.id << ", " << f.size << "},\n";
     out << "};\n\nconst std::size_t kEmbeddedPngCount = sizeof kEmbeddedPngs / sizeof "
-           "kEmbeddedPngs[0];\n";
+           "kEmbeddedPngs[0];\n\nconst EmbeddedPngTable kEditorArtwork = {kEmbeddedPngs, "
+           "sizeof kEmbeddedPngs / sizeof kEmbeddedPngs[0]};\n";
     return static_cast<bool>(out);
 }

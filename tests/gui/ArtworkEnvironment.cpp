@@ -10,7 +10,7 @@ namespace
 class ArtworkEnvironment : public ::testing::Environment
 {
   public:
-    void SetUp() override { setEmbeddedPngs(kEmbeddedPngs, kEmbeddedPngCount); }
+    void SetUp() override { setEmbeddedPngs(kEditorArtwork); }
 };
 
 const ::testing::Environment* const kArtwork =

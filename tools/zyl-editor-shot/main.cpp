@@ -525,7 +525,7 @@ int main(int argc, char** argv)
     }
     // The reference panel is drawn from the editor's artwork, handed to the
     // toolkit as the editor does.
-    setEmbeddedPngs(kEmbeddedPngs, kEmbeddedPngCount);
+    setEmbeddedPngs(kEditorArtwork);
     PluginHost host;
     if (!host.load(argv[1]))
     {

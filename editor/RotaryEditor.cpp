@@ -57,16 +57,16 @@ RotaryEditor::RotaryEditor(CPresetSystemEffect* owner, const RotaryEditorFeed* f
     : CPresetSystemEditor(owner), feed_(feed), background_(new CBitmap(panel::kBackgroundBitmap))
 {
     clearControlReferences();
-    rect.left = 0;
-    rect.top = 0;
-    rect.right = static_cast<int16_t>(background_->getWidth());
-    rect.bottom = static_cast<int16_t>(background_->getHeight());
+    rect_.left = 0;
+    rect_.top = 0;
+    rect_.right = static_cast<int16_t>(background_->getWidth());
+    rect_.bottom = static_cast<int16_t>(background_->getHeight());
 }
 
 RotaryEditor::~RotaryEditor()
 {
     if (frame_ != nullptr) close();
-    if (effect != nullptr && effect->getEditor() == this) effect->setEditor(nullptr);
+    if (effect_ != nullptr && effect_->getEditor() == this) effect_->setEditor(nullptr);
     background_->forget();
 }
 
@@ -93,8 +93,8 @@ bool RotaryEditor::openFrame(void* parent)
         dirty.store(false, std::memory_order_relaxed);
     pendingChannelSteps_.store(0, std::memory_order_relaxed);
 
-    auto* newFrame = new MyFrame(CRect(rect.left, rect.top, rect.left + background_->getWidth(),
-                                       rect.top + background_->getHeight()),
+    auto* newFrame = new MyFrame(CRect(rect_.left, rect_.top, rect_.left + background_->getWidth(),
+                                       rect_.top + background_->getHeight()),
                                  parent, this);
     if (parent != nullptr && !newFrame->isOpen())
     {
@@ -134,7 +134,7 @@ void RotaryEditor::buildPanel()
     clearControlReferences();
 
     auto initialValue = [this](int32_t tag)
-    { return effect != nullptr ? effect->getParameter(tag) : 0.0f; };
+    { return effect_ != nullptr ? effect_->getParameter(tag) : 0.0f; };
     auto add = [this, &initialValue](CControl* control, bool showsParameter)
     {
         if (showsParameter) control->setValue(initialValue(control->getTag()));
@@ -274,12 +274,12 @@ void RotaryEditor::applyRecordedValues()
 
 void RotaryEditor::stepMidiChannel(int direction)
 {
-    if (effect == nullptr) return;
+    if (effect_ == nullptr) return;
     float m =
-        effect->getParameter(kMidiChannelTag) + static_cast<float>(direction) * kMidiChannelStep;
+        effect_->getParameter(kMidiChannelTag) + static_cast<float>(direction) * kMidiChannelStep;
     if (m > 1.0f) m = 1.0f;
     if (m < 0.0f) m = 0.0f;
-    effect->setParameterAutomated(kMidiChannelTag, m);
+    effect_->setParameterAutomated(kMidiChannelTag, m);
 }
 
 void RotaryEditor::animate()
@@ -318,15 +318,15 @@ void RotaryEditor::setParameter(VstInt32 index, float value)
 void RotaryEditor::valueChanged(CControl* control)
 {
     CPresetSystemEditor::valueChanged(control);
-    if (control == nullptr || effect == nullptr) return;
+    if (control == nullptr || effect_ == nullptr) return;
     const int32_t tag = control->getTag();
     const float v = control->getValue();
     // The speed button also throws the lever to its matching end.
     if (tag == kSpeedTag)
-        effect->setParameterAutomated(kLeverTag, static_cast<float>(static_cast<int>(v + 0.5f)));
+        effect_->setParameterAutomated(kLeverTag, static_cast<float>(static_cast<int>(v + 0.5f)));
     // Tags above the host parameters (the rocker, the preset bar) change no
     // setting; the effect only passes them back to setParameter.
-    effect->setParameterAutomated(tag, v);
+    effect_->setParameterAutomated(tag, v);
     control->setDirty(true);
 }
 

@@ -26,5 +26,5 @@ class AtomicFile
     bool write(const char* path, std::span<const std::uint8_t> bytes) const noexcept;
 
   private:
-    RenameFunction renameFile;
+    RenameFunction renameFile_;
 };

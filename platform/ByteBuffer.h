@@ -16,22 +16,22 @@ class ByteBuffer
     // empty) when memory is short.
     bool allocate(std::size_t size) noexcept
     {
-        bytes.reset(new (std::nothrow) std::uint8_t[size == 0 ? 1 : size]);
-        length = bytes ? size : 0;
-        return bytes != nullptr;
+        bytes_.reset(new (std::nothrow) std::uint8_t[size == 0 ? 1 : size]);
+        length_ = bytes_ ? size : 0;
+        return bytes_ != nullptr;
     }
     void clear() noexcept
     {
-        bytes.reset();
-        length = 0;
+        bytes_.reset();
+        length_ = 0;
     }
 
-    std::uint8_t* data() noexcept { return bytes.get(); }
-    const std::uint8_t* data() const noexcept { return bytes.get(); }
-    std::size_t size() const noexcept { return length; }
-    std::span<const std::uint8_t> view() const noexcept { return {bytes.get(), length}; }
+    std::uint8_t* data() noexcept { return bytes_.get(); }
+    const std::uint8_t* data() const noexcept { return bytes_.get(); }
+    std::size_t size() const noexcept { return length_; }
+    std::span<const std::uint8_t> view() const noexcept { return {bytes_.get(), length_}; }
 
   private:
-    std::unique_ptr<std::uint8_t[]> bytes;
-    std::size_t length = 0;
+    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::size_t length_ = 0;
 };

@@ -24,17 +24,17 @@ class DenormalGuard
     static constexpr unsigned kFlushToZero = 1u << 15;
     static constexpr unsigned kDenormalsAreZero = 1u << 6;
 
-    DenormalGuard() noexcept : saved(_mm_getcsr())
+    DenormalGuard() noexcept : saved_(_mm_getcsr())
     {
-        _mm_setcsr(saved | kFlushToZero | kDenormalsAreZero);
+        _mm_setcsr(saved_ | kFlushToZero | kDenormalsAreZero);
     }
     ~DenormalGuard()
     {
-        _mm_setcsr(saved);
+        _mm_setcsr(saved_);
     }
 
   private:
-    unsigned saved;
+    unsigned saved_;
 #else
     // Without SSE arithmetic (x87) there is no such mode; the guards of the
     // recursive filters are all there is.

@@ -28,18 +28,18 @@ constexpr const char* kCanDoYes[] = {
 class PresetMemoryWriter final : public param::PresetSlotWriter
 {
   public:
-    explicit PresetMemoryWriter(PresetMemory& target) : memory(target) {}
+    explicit PresetMemoryWriter(PresetMemory& target) : memory_(target) {}
     void writeSlot(int slot, const char* name,
                    std::span<const float, param::kNumHostParams> values) override
     {
         if (slot < 0 || slot >= kPresetCount) return;
-        memory.setName(slot, name);
+        memory_.setName(slot, name);
         for (int k = 0; k < param::kNumHostParams; ++k)
-            memory.setValue(slot, k, values[k]);
+            memory_.setValue(slot, k, values[k]);
     }
 
   private:
-    PresetMemory& memory;
+    PresetMemory& memory_;
 };
 
 } // namespace
@@ -52,22 +52,22 @@ RotaryEffect::RotaryEffect(audioMasterCallback master) : CPresetSystemEffect(mas
     canProcessReplacing(true);
     canDoubleReplacing(true);
     setUniqueID(kUniqueId);
-    engine.setHostRate(getSampleRate());
+    engine_.setHostRate(getSampleRate());
 
     // The editor object lives as long as the effect; it also holds the
     // preset block readers and writers.
     auto* rotaryEditor = new RotaryEditor(this, this);
     setEditor(rotaryEditor);
-    rotaryEditor->setDisplayUserData(&displayUserData);
+    rotaryEditor->setDisplayUserData(&displayUserData_);
 
-    mapping.applyInitialValues();
+    mapping_.applyInitialValues();
     loadFactoryPresets();
     initPresetSystem();
     selectPreset(0);
 
     // Every pending item at once, then a full fade-out, reset and fade-in
     // cycle for the first process calls.
-    engine.initialise();
+    engine_.initialise();
     suspend();
     resume();
     suspend();
@@ -75,38 +75,38 @@ RotaryEffect::RotaryEffect(audioMasterCallback master) : CPresetSystemEffect(mas
 
 RotaryEffect::~RotaryEffect()
 {
-    if (editor != nullptr) editor->close();
+    if (editor_ != nullptr) editor_->close();
 }
 
 void RotaryEffect::suspend()
 {
-    engine.suspend();
+    engine_.suspend();
 }
 
 void RotaryEffect::resume()
 {
-    snapBypass.store(true, std::memory_order_relaxed);
-    engine.resume();
+    snapBypass_.store(true, std::memory_order_relaxed);
+    engine_.resume();
 }
 
 void RotaryEffect::setSampleRate(float newSampleRate)
 {
     AudioEffect::setSampleRate(newSampleRate);
-    engine.setHostRate(getSampleRate());
+    engine_.setHostRate(getSampleRate());
 }
 
 template <typename Sample>
 void RotaryEffect::process(Sample** inputs, Sample** outputs, VstInt32 sampleFrames) noexcept
 {
     const DenormalGuard denormals;
-    const double bypassTarget = mapping.settings().bypassTarget;
-    if (snapBypass.exchange(false, std::memory_order_relaxed)) bypass.mix = bypassTarget;
+    const double bypassTarget = mapping_.settings().bypassTarget;
+    if (snapBypass_.exchange(false, std::memory_order_relaxed)) bypass_.mix = bypassTarget;
 
     const bool haveAudio =
         inputs != nullptr && outputs != nullptr && inputs[0] != nullptr && outputs[0] != nullptr;
     if (!haveAudio)
     {
-        processBlock<Sample>(engine, bypass, bypassTarget, nullptr, 0);
+        processBlock<Sample>(engine_, bypass_, bypassTarget, nullptr, 0);
         return;
     }
 
@@ -124,7 +124,7 @@ void RotaryEffect::process(Sample** inputs, Sample** outputs, VstInt32 sampleFra
         outConnected && isOutputStereo() && outputs[1] != nullptr && outputs[1] != outputs[0];
     channels.inR = rightIn ? inputs[1] : inputs[0];
     channels.outR = rightOut ? outputs[1] : outputs[0];
-    processBlock<Sample>(engine, bypass, bypassTarget, &channels,
+    processBlock<Sample>(engine_, bypass_, bypassTarget, &channels,
                          sampleFrames > 0 ? static_cast<int>(sampleFrames) : 0);
 }
 
@@ -140,17 +140,17 @@ void RotaryEffect::processDoubleReplacing(double** inputs, double** outputs, Vst
 
 VstInt32 RotaryEffect::processEvents(VstEvents* events)
 {
-    return midi.processEvents(events, *this);
+    return midi_.processEvents(events, *this);
 }
 
 void RotaryEffect::setParameter(VstInt32 index, float value)
 {
-    mapping.setParameter(index, value);
+    mapping_.setParameter(index, value);
 }
 
 float RotaryEffect::getParameter(VstInt32 index)
 {
-    return mapping.getParameter(index);
+    return mapping_.getParameter(index);
 }
 
 void RotaryEffect::setParameterAutomated(VstInt32 index, float value)
@@ -162,12 +162,12 @@ void RotaryEffect::setParameterAutomated(VstInt32 index, float value)
 
 void RotaryEffect::getParameterDisplay(VstInt32 index, char* text)
 {
-    if (text != nullptr) param::parameterDisplay(mapping, index, text);
+    if (text != nullptr) param::parameterDisplay(mapping_, index, text);
 }
 
 void RotaryEffect::getParameterLabel(VstInt32 index, char* label)
 {
-    if (label != nullptr) param::parameterLabel(mapping, index, label);
+    if (label != nullptr) param::parameterLabel(mapping_, index, label);
 }
 
 void RotaryEffect::automate(int index, float value)
@@ -193,7 +193,7 @@ void RotaryEffect::storeInAllPresets(int index, float value)
 void RotaryEffect::setEditor(AEffEditor* newEditor)
 {
     CPresetSystemEffect::setEditor(newEditor);
-    presetEditor = dynamic_cast<CPresetSystemEditor*>(newEditor);
+    presetEditor_ = dynamic_cast<CPresetSystemEditor*>(newEditor);
 }
 
 void RotaryEffect::notifyEditor(int index, float value)
@@ -213,12 +213,12 @@ void RotaryEffect::automateParameter(VstInt32 index, float value)
 
 int RotaryEffect::midiChannelSetting() const
 {
-    return mapping.settings().midiChannel;
+    return mapping_.settings().midiChannel;
 }
 
 void RotaryEffect::lightModIndicator()
 {
-    engine.lightModIndicator();
+    engine_.lightModIndicator();
 }
 
 bool RotaryEffect::isExcludedFromSave(VstInt32 index) const
@@ -314,8 +314,8 @@ bool RotaryEffect::setSpeakerArrangement(VstSpeakerArrangement* inputArrangement
     const VstInt32 outs = outputArrangement->numChannels;
     const bool supported = (ins == 1 || ins == 2) && (outs == 1 || outs == 2);
     // An unsupported layout falls back to stereo on both sides.
-    inputStereo.store(!supported || ins == 2, std::memory_order_relaxed);
-    outputStereo.store(!supported || outs == 2, std::memory_order_relaxed);
+    inputStereo_.store(!supported || ins == 2, std::memory_order_relaxed);
+    outputStereo_.store(!supported || outs == 2, std::memory_order_relaxed);
     return supported;
 }
 

@@ -90,19 +90,19 @@ class RotaryEffect : public CPresetSystemEffect,
     void loadFactoryPresets() override;
 
     // Read by the block processing (audio thread).
-    bool isInputStereo() const { return inputStereo.load(std::memory_order_relaxed); }
-    bool isOutputStereo() const { return outputStereo.load(std::memory_order_relaxed); }
+    bool isInputStereo() const { return inputStereo_.load(std::memory_order_relaxed); }
+    bool isOutputStereo() const { return outputStereo_.load(std::memory_order_relaxed); }
 
     // For the editor's idle timer (any thread) and tests.
-    const RotaryEngine& rotaryEngine() const { return engine; }
-    const param::ParameterMapping& parameterMapping() const { return mapping; }
-    const MidiInput& midiInput() const { return midi; }
+    const RotaryEngine& rotaryEngine() const { return engine_; }
+    const param::ParameterMapping& parameterMapping() const { return mapping_; }
+    const MidiInput& midiInput() const { return midi_; }
     // Audio-thread read-back of the Bypass blend (tests).
-    double bypassMix() const { return bypass.mix; }
+    double bypassMix() const { return bypass_.mix; }
 
     // Any thread: the editor object with the preset bar, made by the
     // constructor and kept for the effect's life (null once released).
-    CPresetSystemEditor* getPresetEditor() const { return presetEditor; }
+    CPresetSystemEditor* getPresetEditor() const { return presetEditor_; }
     void setEditor(AEffEditor* newEditor) override;
 
     // The preset system's loading flag, also as the door asks it (public as
@@ -123,38 +123,38 @@ class RotaryEffect : public CPresetSystemEffect,
     void lightModIndicator() override;
 
     // RotaryEditorFeed: what the editor's idle animates from.
-    double hornPhase() const override { return engine.hornPhase(); }
-    double drumPhase() const override { return engine.drumPhase(); }
-    bool ampOnly() const override { return engine.ampOnly(); }
-    float modIndicator() const override { return engine.modIndicator(); }
-    float sustainIndicator() const override { return static_cast<float>(midi.sustainIndicator()); }
+    double hornPhase() const override { return engine_.hornPhase(); }
+    double drumPhase() const override { return engine_.drumPhase(); }
+    bool ampOnly() const override { return engine_.ampOnly(); }
+    float modIndicator() const override { return engine_.modIndicator(); }
+    float sustainIndicator() const override { return static_cast<float>(midi_.sustainIndicator()); }
 
     template <typename Sample>
     void process(Sample** inputs, Sample** outputs, VstInt32 sampleFrames) noexcept;
     bool fillPin(VstInt32 index, VstPinProperties* properties, const char* direction);
 
-    std::atomic<bool> inputStereo{true};
-    std::atomic<bool> outputStereo{true};
+    std::atomic<bool> inputStereo_{true};
+    std::atomic<bool> outputStereo_{true};
 
     // The door is declared before the engine so that the engine receives it
     // as its EngineHost once it exists; neither calls the other while being
     // built, and the door only keeps the engine's address.
-    param::ParameterMapping mapping{*this, &engine};
-    RotaryEngine engine{&mapping};
-    MidiInput midi;
+    param::ParameterMapping mapping_{*this, &engine_};
+    RotaryEngine engine_{&mapping_};
+    MidiInput midi_;
 
     // Handed to the editor's value-text callbacks as their user data. Only
     // its being non-null counts (the texts compute from the value alone):
     // the callbacks keep the design's signature, and a display shows
     // nothing until the effect has handed this over. The value is never read.
-    double displayUserData = 1.0;
+    double displayUserData_ = 1.0;
 
     // The registered editor as the preset bar's, for notifyEditor.
-    CPresetSystemEditor* presetEditor = nullptr;
+    CPresetSystemEditor* presetEditor_ = nullptr;
 
     // Audio thread only.
-    BypassBlend bypass;
+    BypassBlend bypass_;
     // Raised by resume, taken at the next block start: the blend then starts
     // at its target (a plug-in resumed while bypassed starts dry).
-    std::atomic<bool> snapBypass{false};
+    std::atomic<bool> snapBypass_{false};
 };

@@ -40,12 +40,12 @@ CPresetSystemEffect::CPresetSystemEffect(audioMasterCallback master)
       chunkBuffer_(new (std::nothrow) std::uint8_t[HostChunk::kMaxSize])
 {
     programsAreChunks(true);
-    curProgram = 0;
+    curProgram_ = 0;
 }
 
 CPresetSystemEffect::~CPresetSystemEffect()
 {
-    AEffEditor* owned = editor;
+    AEffEditor* owned = editor_;
     setEditor(nullptr);
     delete owned;
 }
@@ -169,7 +169,7 @@ void CPresetSystemEffect::selectPreset(int index)
 {
     if (!isSlotIndex(index)) return;
     loading_.store(true, std::memory_order_relaxed);
-    curProgram = 0;
+    curProgram_ = 0;
     currentPreset_.store(index, std::memory_order_relaxed);
     for (VstInt32 k = 0; k < kPresetValueCount; ++k)
         setParameter(k, memory_.value(index, k));
@@ -181,14 +181,14 @@ void CPresetSystemEffect::selectPreset(int index)
 
 void CPresetSystemEffect::setPresetName(const char* name)
 {
-    curProgram = 0;
+    curProgram_ = 0;
     if (name != nullptr) memory_.setName(getCurrentPreset(), name, kPresetNameBytes);
     updateDisplay();
 }
 
 VstInt32 CPresetSystemEffect::getBlockId()
 {
-    return cEffect.uniqueID;
+    return cEffect_.uniqueID;
 }
 
 void CPresetSystemEffect::resetPresetToTemplate(int index)

@@ -10,30 +10,30 @@ class AudioEffect;
 class AEffEditor
 {
   public:
-    explicit AEffEditor(AudioEffect* owner = nullptr) : effect(owner) {}
+    explicit AEffEditor(AudioEffect* owner = nullptr) : effect_(owner) {}
     virtual ~AEffEditor() = default;
 
     AEffEditor(const AEffEditor&) = delete;
     AEffEditor& operator=(const AEffEditor&) = delete;
 
-    virtual AudioEffect* getEffect() { return effect; }
+    virtual AudioEffect* getEffect() { return effect_; }
 
     // Window thread. Hands out the editor's own rectangle (valid while the
     // editor lives); hosts ask before and after open.
     virtual bool getRect(ERect** outRect)
     {
-        *outRect = &rect;
+        *outRect = &rect_;
         return true;
     }
     // parent: the host window (an X11 Window id on Linux, an HWND on Windows).
     // The base opens nothing and answers false.
     virtual bool open(void* parent)
     {
-        systemWindow = parent;
+        systemWindow_ = parent;
         return false;
     }
-    virtual void close() { systemWindow = nullptr; }
-    virtual bool isOpen() const { return systemWindow != nullptr; }
+    virtual void close() { systemWindow_ = nullptr; }
+    virtual bool isOpen() const { return systemWindow_ != nullptr; }
     virtual void idle() {}
 
     // Window thread: a key the host took from its own window and forwards
@@ -50,7 +50,7 @@ class AEffEditor
     }
 
   protected:
-    AudioEffect* effect;
-    void* systemWindow = nullptr;
-    ERect rect{};
+    AudioEffect* effect_;
+    void* systemWindow_ = nullptr;
+    ERect rect_{};
 };

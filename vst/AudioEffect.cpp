@@ -116,28 +116,28 @@ VstInt32 chunkSizeOf(VstIntPtr value)
 } // namespace
 
 AudioEffect::AudioEffect(audioMasterCallback master, VstInt32 programCount, VstInt32 paramCount)
-    : audioMaster(master), numPrograms(programCount), numParams(paramCount)
+    : audioMaster_(master), numPrograms_(programCount), numParams_(paramCount)
 {
-    cEffect.magic = kEffectMagic;
-    cEffect.dispatcher = dispatchEntry;
-    cEffect.process = processReplacingEntry;
-    cEffect.setParameter = setParameterEntry;
-    cEffect.getParameter = getParameterEntry;
-    cEffect.numPrograms = numPrograms;
-    cEffect.numParams = numParams;
-    cEffect.numInputs = 2;
-    cEffect.numOutputs = 2;
-    cEffect.object = this;
-    cEffect.version = 1;
-    cEffect.processReplacing = processReplacingEntry;
-    cEffect.processDoubleReplacing = processDoubleReplacingEntry;
+    cEffect_.magic = kEffectMagic;
+    cEffect_.dispatcher = dispatchEntry;
+    cEffect_.process = processReplacingEntry;
+    cEffect_.setParameter = setParameterEntry;
+    cEffect_.getParameter = getParameterEntry;
+    cEffect_.numPrograms = numPrograms_;
+    cEffect_.numParams = numParams_;
+    cEffect_.numInputs = 2;
+    cEffect_.numOutputs = 2;
+    cEffect_.object = this;
+    cEffect_.version = 1;
+    cEffect_.processReplacing = processReplacingEntry;
+    cEffect_.processDoubleReplacing = processDoubleReplacingEntry;
 }
 
 AudioEffect::~AudioEffect()
 {
     // The editor's destructor may unregister itself through setEditor.
-    AEffEditor* owned = editor;
-    editor = nullptr;
+    AEffEditor* owned = editor_;
+    editor_ = nullptr;
     delete owned;
 }
 
@@ -153,7 +153,7 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
         close();
         return 0;
     case effSetProgram:
-        if (value >= 0 && value < numPrograms) setProgram(static_cast<VstInt32>(value));
+        if (value >= 0 && value < numPrograms_) setProgram(static_cast<VstInt32>(value));
         return 0;
     case effGetProgram:
         return getProgram();
@@ -186,19 +186,19 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
         return 0;
     case effEditGetRect:
     {
-        if (editor == nullptr || ptr == nullptr) return 0;
+        if (editor_ == nullptr || ptr == nullptr) return 0;
         auto** rect = static_cast<ERect**>(ptr);
         *rect = nullptr;
-        return editor->getRect(rect) ? 1 : 0;
+        return editor_->getRect(rect) ? 1 : 0;
     }
     case effEditOpen:
-        if (editor == nullptr || ptr == nullptr) return 0;
-        return editor->open(ptr) ? 1 : 0;
+        if (editor_ == nullptr || ptr == nullptr) return 0;
+        return editor_->open(ptr) ? 1 : 0;
     case effEditClose:
-        if (editor != nullptr) editor->close();
+        if (editor_ != nullptr) editor_->close();
         return 0;
     case effEditIdle:
-        if (editor != nullptr) editor->idle();
+        if (editor_ != nullptr) editor_->idle();
         return 0;
     case effGetChunk:
         if (ptr == nullptr) return 0;
@@ -213,12 +213,12 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
 
 void AudioEffect::setSampleRate(float newSampleRate)
 {
-    if (std::isfinite(newSampleRate) && newSampleRate > 0.0f) sampleRate = newSampleRate;
+    if (std::isfinite(newSampleRate) && newSampleRate > 0.0f) sampleRate_ = newSampleRate;
 }
 
 void AudioEffect::setBlockSize(VstInt32 newBlockSize)
 {
-    if (newBlockSize > 0) blockSize = newBlockSize;
+    if (newBlockSize > 0) blockSize_ = newBlockSize;
 }
 
 void AudioEffect::processReplacing(float**, float**, VstInt32) {}
@@ -272,7 +272,7 @@ VstInt32 AudioEffect::setChunk(void*, VstInt32, bool)
 
 void AudioEffect::setEditor(AEffEditor* newEditor)
 {
-    editor = newEditor;
+    editor_ = newEditor;
     setFlag(effFlagsHasEditor, newEditor != nullptr);
 }
 
@@ -283,21 +283,21 @@ VstInt32 AudioEffect::getMasterVersion()
 
 bool AudioEffect::isInputConnected(VstInt32 input)
 {
-    if (audioMaster == nullptr) return true;
+    if (audioMaster_ == nullptr) return true;
     return callHost(audioMasterPinConnected, input, 0) == 0;
 }
 
 bool AudioEffect::isOutputConnected(VstInt32 output)
 {
-    if (audioMaster == nullptr) return true;
+    if (audioMaster_ == nullptr) return true;
     return callHost(audioMasterPinConnected, output, 1) == 0;
 }
 
 VstIntPtr AudioEffect::callHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                 float opt)
 {
-    if (audioMaster == nullptr) return 0;
-    return audioMaster(&cEffect, opcode, index, value, ptr, opt);
+    if (audioMaster_ == nullptr) return 0;
+    return audioMaster_(&cEffect_, opcode, index, value, ptr, opt);
 }
 
 VstIntPtr AudioEffect::notifyHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
@@ -310,7 +310,7 @@ VstIntPtr AudioEffect::notifyHost(VstInt32 opcode, VstInt32 index, VstIntPtr val
 void AudioEffect::setFlag(VstInt32 flag, bool state)
 {
     if (state)
-        cEffect.flags |= flag;
+        cEffect_.flags |= flag;
     else
-        cEffect.flags &= ~flag;
+        cEffect_.flags &= ~flag;
 }

@@ -21,7 +21,7 @@ class AudioEffect
     AudioEffect(const AudioEffect&) = delete;
     AudioEffect& operator=(const AudioEffect&) = delete;
 
-    AEffect* getAeffect() { return &cEffect; }
+    AEffect* getAeffect() { return &cEffect_; }
 
     // Host notifications (automation, display updates, edit gestures) are
     // held back until the entry has handed the record to the host: a host
@@ -29,11 +29,11 @@ class AudioEffect
     // misfile it. The entry calls this once after construction.
     void enableHostNotifications()
     {
-        hostNotificationsEnabled.store(true, std::memory_order_relaxed);
+        hostNotificationsEnabled_.store(true, std::memory_order_relaxed);
     }
     bool areHostNotificationsEnabled() const
     {
-        return hostNotificationsEnabled.load(std::memory_order_relaxed);
+        return hostNotificationsEnabled_.load(std::memory_order_relaxed);
     }
 
     // Any thread: routes one dispatcher opcode to its virtual operation;
@@ -50,8 +50,8 @@ class AudioEffect
     // ignored: everything derived from them would divide by it.
     virtual void setSampleRate(float newSampleRate);
     virtual void setBlockSize(VstInt32 newBlockSize);
-    float getSampleRate() const { return sampleRate; }  // Hz, 44100 until the host sets it
-    VstInt32 getBlockSize() const { return blockSize; } // 1024 until the host sets it
+    float getSampleRate() const { return sampleRate_; }  // Hz, 44100 until the host sets it
+    VstInt32 getBlockSize() const { return blockSize_; } // 1024 until the host sets it
 
     // Audio thread. Both entries replace the outputs; the default writes nothing.
     virtual void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames);
@@ -64,8 +64,8 @@ class AudioEffect
     virtual void setParameterAutomated(VstInt32 index, float value);
 
     // Control thread: programs.
-    virtual void setProgram(VstInt32 program) { curProgram = program; }
-    virtual VstInt32 getProgram() { return curProgram; }
+    virtual void setProgram(VstInt32 program) { curProgram_ = program; }
+    virtual VstInt32 getProgram() { return curProgram_; }
     virtual void setProgramName(char* name);
     virtual void getProgramName(char* name);
 
@@ -80,10 +80,10 @@ class AudioEffect
     virtual VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset = false);
 
     // Construction: what the record tells the host.
-    virtual void setUniqueID(VstInt32 id) { cEffect.uniqueID = id; }
-    virtual void setNumInputs(VstInt32 inputs) { cEffect.numInputs = inputs; }
-    virtual void setNumOutputs(VstInt32 outputs) { cEffect.numOutputs = outputs; }
-    virtual void setInitialDelay(VstInt32 delaySamples) { cEffect.initialDelay = delaySamples; }
+    virtual void setUniqueID(VstInt32 id) { cEffect_.uniqueID = id; }
+    virtual void setNumInputs(VstInt32 inputs) { cEffect_.numInputs = inputs; }
+    virtual void setNumOutputs(VstInt32 outputs) { cEffect_.numOutputs = outputs; }
+    virtual void setInitialDelay(VstInt32 delaySamples) { cEffect_.initialDelay = delaySamples; }
     virtual void canProcessReplacing(bool state = true) { setFlag(effFlagsCanReplacing, state); }
     virtual void canDoubleReplacing(bool state = true)
     {
@@ -94,7 +94,7 @@ class AudioEffect
     // The effect owns the editor it registers (deleted with the effect);
     // registering one raises the has-editor flag, null clears it.
     virtual void setEditor(AEffEditor* newEditor);
-    AEffEditor* getEditor() const { return editor; }
+    AEffEditor* getEditor() const { return editor_; }
 
     // Host queries; they work during construction too.
     virtual VstInt32 getMasterVersion(); // audioMasterVersion, 0 without a host
@@ -113,15 +113,15 @@ class AudioEffect
 
     void setFlag(VstInt32 flag, bool state);
 
-    audioMasterCallback audioMaster;
-    AEffEditor* editor = nullptr;
-    float sampleRate = 44100.0f;
-    VstInt32 blockSize = 1024;
-    VstInt32 numPrograms;
-    VstInt32 numParams;
-    VstInt32 curProgram = 0;
-    AEffect cEffect{};
+    audioMasterCallback audioMaster_;
+    AEffEditor* editor_ = nullptr;
+    float sampleRate_ = 44100.0f;
+    VstInt32 blockSize_ = 1024;
+    VstInt32 numPrograms_;
+    VstInt32 numParams_;
+    VstInt32 curProgram_ = 0;
+    AEffect cEffect_{};
 
   private:
-    std::atomic<bool> hostNotificationsEnabled{false};
+    std::atomic<bool> hostNotificationsEnabled_{false};
 };

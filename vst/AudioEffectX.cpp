@@ -185,9 +185,9 @@ bool AudioEffectX::setBypass(bool)
 
 bool AudioEffectX::setProcessPrecision(VstInt32 precision)
 {
-    if (precision == kVstProcessPrecision32) return (cEffect.flags & effFlagsCanReplacing) != 0;
+    if (precision == kVstProcessPrecision32) return (cEffect_.flags & effFlagsCanReplacing) != 0;
     if (precision == kVstProcessPrecision64)
-        return (cEffect.flags & effFlagsCanDoubleReplacing) != 0;
+        return (cEffect_.flags & effFlagsCanDoubleReplacing) != 0;
     return false;
 }
 

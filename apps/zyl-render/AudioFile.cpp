@@ -180,46 +180,46 @@ std::string secondsText(std::int64_t frames, double rateHz)
 
 } // namespace
 
-AudioFileReader::AudioFileReader(const std::string& filePath) : path(filePath)
+AudioFileReader::AudioFileReader(const std::string& filePath) : path_(filePath)
 {
     int fd = -1;
-    if (path == kStandardStream)
+    if (path_ == kStandardStream)
         fd = spoolStandardInput();
     else
     {
         std::error_code error;
-        if (!std::filesystem::exists(path, error))
-            throw RenderError("cannot open \"" + path + "\": no such file");
-        if (std::filesystem::is_directory(path, error))
-            throw RenderError("cannot read \"" + path + "\": it is a folder");
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) throw RenderError("cannot read \"" + path + "\": " + std::strerror(errno));
+        if (!std::filesystem::exists(path_, error))
+            throw RenderError("cannot open \"" + path_ + "\": no such file");
+        if (std::filesystem::is_directory(path_, error))
+            throw RenderError("cannot read \"" + path_ + "\": it is a folder");
+        fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw RenderError("cannot read \"" + path_ + "\": " + std::strerror(errno));
     }
 
     // The header's length is a claim, not a fact: a cut file holds less.
     // The file is decoded once to count what is really there, then opened
     // again for the render.
     SF_INFO info{};
-    file = sf_open_fd(dup(fd), SFM_READ, &info, SF_TRUE);
-    if (file == nullptr)
+    file_ = sf_open_fd(dup(fd), SFM_READ, &info, SF_TRUE);
+    if (file_ == nullptr)
     {
         close(fd);
-        throw RenderError("cannot read " + quotedName(path) +
+        throw RenderError("cannot read " + quotedName(path_) +
                           ": not an audio file in a supported format (WAV, AIFF, FLAC, Ogg)");
     }
-    channelCount = info.channels;
-    rateHz = info.samplerate;
-    if (channelCount < 1 || channelCount > 2)
+    channelCount_ = info.channels;
+    rateHz_ = info.samplerate;
+    if (channelCount_ < 1 || channelCount_ > 2)
     {
         close(fd);
-        throw RenderError(quotedName(path) + " has " + std::to_string(channelCount) +
+        throw RenderError(quotedName(path_) + " has " + std::to_string(channelCount_) +
                           " channels: only mono and stereo input is supported");
     }
-    std::vector<float> scratch(static_cast<std::size_t>(4096 * channelCount));
-    for (sf_count_t got = 0; (got = sf_readf_float(file, scratch.data(), 4096)) > 0;)
-        frameCount += got;
-    sf_close(file);
-    file = nullptr;
+    std::vector<float> scratch(static_cast<std::size_t>(4096 * channelCount_));
+    for (sf_count_t got = 0; (got = sf_readf_float(file_, scratch.data(), 4096)) > 0;)
+        frameCount_ += got;
+    sf_close(file_);
+    file_ = nullptr;
 
     const std::int64_t wavClaim = claimedWavFrames(fd);
     // libsndfile answers "as long as can be" when it cannot find the end of
@@ -227,43 +227,44 @@ AudioFileReader::AudioFileReader(const std::string& filePath) : path(filePath)
     const std::int64_t claimed = wavClaim >= 0                 ? wavClaim
                                  : info.frames == SF_COUNT_MAX ? -1
                                                                : info.frames;
-    if (frameCount <= 0)
+    if (frameCount_ <= 0)
     {
         close(fd);
-        throw RenderError(quotedName(path) + (claimed > 0 ? " is damaged: no audio decodes from it"
-                                                          : " holds no audio"));
+        throw RenderError(quotedName(path_) + (claimed > 0 ? " is damaged: no audio decodes from it"
+                                                           : " holds no audio"));
     }
-    if (claimed > frameCount)
-        shortfall = "input ends early: " + secondsText(frameCount, rateHz) + " of " +
-                    secondsText(claimed, rateHz) + " decoded";
+    if (claimed > frameCount_)
+        shortfall_ = "input ends early: " + secondsText(frameCount_, rateHz_) + " of " +
+                     secondsText(claimed, rateHz_) + " decoded";
     else if (claimed < 0)
-        shortfall = "input ends early: " + secondsText(frameCount, rateHz) +
-                    " decoded; the file is cut or damaged, its length cannot be read";
+        shortfall_ = "input ends early: " + secondsText(frameCount_, rateHz_) +
+                     " decoded; the file is cut or damaged, its length cannot be read";
 
     lseek(fd, 0, SEEK_SET);
     SF_INFO again{};
-    file = sf_open_fd(fd, SFM_READ, &again, SF_TRUE);
-    if (file == nullptr)
-        throw RenderError("cannot read " + quotedName(path) + ": " + sf_strerror(nullptr));
+    file_ = sf_open_fd(fd, SFM_READ, &again, SF_TRUE);
+    if (file_ == nullptr)
+        throw RenderError("cannot read " + quotedName(path_) + ": " + sf_strerror(nullptr));
 }
 
 AudioFileReader::~AudioFileReader()
 {
-    if (file != nullptr) sf_close(file);
+    if (file_ != nullptr) sf_close(file_);
 }
 
 std::int64_t AudioFileReader::read(double* const* channels, std::int64_t count)
 {
-    interleaved.resize(static_cast<std::size_t>(count * channelCount));
+    interleaved_.resize(static_cast<std::size_t>(count * channelCount_));
     // Never past the frames counted at the start: the file cannot change
     // what the render was planned on.
-    count = std::min(count, frameCount - delivered);
-    const sf_count_t got = count > 0 ? sf_readf_double(file, interleaved.data(), count) : 0;
-    if (got < 0) throw RenderError("reading " + quotedName(path) + " failed: " + sf_strerror(file));
-    delivered += got;
+    count = std::min(count, frameCount_ - delivered_);
+    const sf_count_t got = count > 0 ? sf_readf_double(file_, interleaved_.data(), count) : 0;
+    if (got < 0)
+        throw RenderError("reading " + quotedName(path_) + " failed: " + sf_strerror(file_));
+    delivered_ += got;
     for (std::int64_t i = 0; i < got; ++i)
-        for (int c = 0; c < channelCount; ++c)
-            channels[c][i] = interleaved[static_cast<std::size_t>(i * channelCount + c)];
+        for (int c = 0; c < channelCount_; ++c)
+            channels[c][i] = interleaved_[static_cast<std::size_t>(i * channelCount_ + c)];
     return got;
 }
 
@@ -298,11 +299,11 @@ void removeStaleParts(const std::filesystem::path& folder, const std::string& ta
 
 AudioFileWriter::AudioFileWriter(const std::string& filePath, const OutputFormat& format,
                                  int channels, double sampleRateHz)
-    : path(filePath), channelCount(channels)
+    : path_(filePath), channelCount_(channels)
 {
     namespace fs = std::filesystem;
     int fd = -1;
-    if (path == kStandardStream)
+    if (path_ == kStandardStream)
     {
         // WAV needs its header rewritten at the end, which a pipe cannot do:
         // the render goes to an unnamed temporary file, copied out in commit().
@@ -312,17 +313,17 @@ AudioFileWriter::AudioFileWriter(const std::string& filePath, const OutputFormat
             throw RenderError(std::string("cannot make a temporary file for standard output: ") +
                               std::strerror(errno));
         ::unlink(name);
-        streamFd = dup(fd);
+        streamFd_ = dup(fd);
     }
     else
     {
-        const fs::path target(path);
+        const fs::path target(path_);
         const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
         std::error_code error;
         if (fs::is_directory(target, error))
-            throw RenderError("cannot write \"" + path + "\": it is a folder");
+            throw RenderError("cannot write \"" + path_ + "\": it is a folder");
         if (!fs::is_directory(folder, error))
-            throw RenderError("cannot write \"" + path + "\": folder \"" + folder.string() +
+            throw RenderError("cannot write \"" + path_ + "\": folder \"" + folder.string() +
                               "\" does not exist");
         removeStaleParts(folder, target.filename().string());
 
@@ -335,7 +336,7 @@ AudioFileWriter::AudioFileWriter(const std::string& filePath, const OutputFormat
         if (fd < 0)
             throw RenderError("cannot write into folder \"" + folder.string() +
                               "\": " + std::strerror(errno));
-        partPath.assign(name.data());
+        partPath_.assign(name.data());
         // Held until the file is closed: it tells a later run that this one is alive.
         flock(fd, LOCK_EX);
         // mkstemp creates the file private; give it the usual permissions.
@@ -355,17 +356,17 @@ AudioFileWriter::AudioFileWriter(const std::string& filePath, const OutputFormat
                           std::to_string(channels) + " channels at " +
                           std::to_string(info.samplerate) + " Hz");
     }
-    file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
-    if (file == nullptr)
+    file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+    if (file_ == nullptr)
     {
         close(fd);
         discard();
-        throw RenderError("cannot write \"" + path + "\": " + sf_strerror(nullptr));
+        throw RenderError("cannot write \"" + path_ + "\": " + sf_strerror(nullptr));
     }
     // Integer files keep an overshoot at full scale instead of wrapping around.
-    sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     if (format.ditheredBits > 0)
-        quantiser = std::make_unique<Quantiser>(format.ditheredBits, format.dither);
+        quantiser_ = std::make_unique<Quantiser>(format.ditheredBits, format.dither);
 }
 
 AudioFileWriter::~AudioFileWriter()
@@ -375,76 +376,76 @@ AudioFileWriter::~AudioFileWriter()
 
 void AudioFileWriter::write(const double* const* channels, std::int64_t count)
 {
-    if (quantiser)
+    if (quantiser_)
     {
         // Short words are rounded here, with or without dither, and handed
         // on left-aligned in 32 bits, which libsndfile stores unchanged.
-        quantised.resize(static_cast<std::size_t>(count * channelCount));
+        quantised_.resize(static_cast<std::size_t>(count * channelCount_));
         for (std::int64_t i = 0; i < count; ++i)
-            for (int c = 0; c < channelCount; ++c)
-                quantised[static_cast<std::size_t>(i * channelCount + c)] =
-                    quantiser->quantise(channels[c][i]);
-        if (sf_writef_int(file, quantised.data(), count) != count)
-            throw RenderError("writing \"" + path + "\" failed: " + sf_strerror(file));
+            for (int c = 0; c < channelCount_; ++c)
+                quantised_[static_cast<std::size_t>(i * channelCount_ + c)] =
+                    quantiser_->quantise(channels[c][i]);
+        if (sf_writef_int(file_, quantised_.data(), count) != count)
+            throw RenderError("writing \"" + path_ + "\" failed: " + sf_strerror(file_));
         return;
     }
-    interleaved.resize(static_cast<std::size_t>(count * channelCount));
+    interleaved_.resize(static_cast<std::size_t>(count * channelCount_));
     for (std::int64_t i = 0; i < count; ++i)
-        for (int c = 0; c < channelCount; ++c)
-            interleaved[static_cast<std::size_t>(i * channelCount + c)] = channels[c][i];
-    if (sf_writef_double(file, interleaved.data(), count) != count)
-        throw RenderError("writing \"" + path + "\" failed: " + sf_strerror(file));
+        for (int c = 0; c < channelCount_; ++c)
+            interleaved_[static_cast<std::size_t>(i * channelCount_ + c)] = channels[c][i];
+    if (sf_writef_double(file_, interleaved_.data(), count) != count)
+        throw RenderError("writing \"" + path_ + "\" failed: " + sf_strerror(file_));
 }
 
 void AudioFileWriter::commit()
 {
-    const int closed = sf_close(file);
-    file = nullptr;
+    const int closed = sf_close(file_);
+    file_ = nullptr;
     if (closed != 0)
     {
         discard();
-        throw RenderError("writing \"" + path + "\" failed: " + sf_error_number(closed));
+        throw RenderError("writing \"" + path_ + "\" failed: " + sf_error_number(closed));
     }
-    if (streamFd >= 0)
+    if (streamFd_ >= 0)
     {
         copyToStandardOutput();
         return;
     }
-    if (std::rename(partPath.c_str(), path.c_str()) != 0)
+    if (std::rename(partPath_.c_str(), path_.c_str()) != 0)
     {
         const std::string reason = std::strerror(errno);
         discard();
-        throw RenderError("cannot write \"" + path + "\": " + reason);
+        throw RenderError("cannot write \"" + path_ + "\": " + reason);
     }
-    partPath.clear();
+    partPath_.clear();
 }
 
 void AudioFileWriter::discard() noexcept
 {
-    if (file != nullptr)
+    if (file_ != nullptr)
     {
-        sf_close(file);
-        file = nullptr;
+        sf_close(file_);
+        file_ = nullptr;
     }
-    if (!partPath.empty())
+    if (!partPath_.empty())
     {
-        std::remove(partPath.c_str());
-        partPath.clear();
+        std::remove(partPath_.c_str());
+        partPath_.clear();
     }
-    if (streamFd >= 0)
+    if (streamFd_ >= 0)
     {
-        close(streamFd);
-        streamFd = -1;
+        close(streamFd_);
+        streamFd_ = -1;
     }
 }
 
 void AudioFileWriter::copyToStandardOutput()
 {
     std::vector<char> buffer(1 << 16);
-    lseek(streamFd, 0, SEEK_SET);
+    lseek(streamFd_, 0, SEEK_SET);
     for (;;)
     {
-        const ssize_t got = ::read(streamFd, buffer.data(), buffer.size());
+        const ssize_t got = ::read(streamFd_, buffer.data(), buffer.size());
         if (got == 0) break;
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) break;

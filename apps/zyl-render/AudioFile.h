@@ -40,24 +40,24 @@ class AudioFileReader : public SignalSource
     AudioFileReader(const AudioFileReader&) = delete;
     AudioFileReader& operator=(const AudioFileReader&) = delete;
 
-    int channels() const override { return channelCount; }
-    double sampleRateHz() const override { return rateHz; }
-    std::int64_t frames() const override { return frameCount; }
+    int channels() const override { return channelCount_; }
+    double sampleRateHz() const override { return rateHz_; }
+    std::int64_t frames() const override { return frameCount_; }
     std::int64_t read(double* const* channels, std::int64_t count) override;
 
     // "input ends early: 5.56 s of 12.00 s decoded" when the file holds less
     // than its header says (only what decodes is rendered); else empty.
-    const std::string& shortfallNote() const { return shortfall; }
+    const std::string& shortfallNote() const { return shortfall_; }
 
   private:
-    sf_private_tag* file = nullptr;
-    std::string path;
-    int channelCount = 0;
-    double rateHz = 0.0;
-    std::int64_t frameCount = 0; // as decoded, whatever the header says
-    std::int64_t delivered = 0;
-    std::string shortfall;
-    std::vector<double> interleaved;
+    sf_private_tag* file_ = nullptr;
+    std::string path_;
+    int channelCount_ = 0;
+    double rateHz_ = 0.0;
+    std::int64_t frameCount_ = 0; // as decoded, whatever the header says
+    std::int64_t delivered_ = 0;
+    std::string shortfall_;
+    std::vector<double> interleaved_;
 };
 
 // Writes to a hidden temporary file beside the target and renames it onto
@@ -78,18 +78,18 @@ class AudioFileWriter
     void write(const double* const* channels, std::int64_t count);
     void commit();
 
-    const std::string& temporaryPath() const { return partPath; }
+    const std::string& temporaryPath() const { return partPath_; }
 
   private:
     void discard() noexcept;
     void copyToStandardOutput();
 
-    sf_private_tag* file = nullptr;
-    std::string path;
-    std::string partPath;
-    int streamFd = -1;                    // the unnamed file that "-" collects the render in
-    std::unique_ptr<Quantiser> quantiser; // 16 and 8 bits only
-    std::vector<int> quantised;
-    int channelCount = 0;
-    std::vector<double> interleaved;
+    sf_private_tag* file_ = nullptr;
+    std::string path_;
+    std::string partPath_;
+    int streamFd_ = -1;                    // the unnamed file that "-" collects the render in
+    std::unique_ptr<Quantiser> quantiser_; // 16 and 8 bits only
+    std::vector<int> quantised_;
+    int channelCount_ = 0;
+    std::vector<double> interleaved_;
 };

@@ -70,8 +70,8 @@ void Automation::addParameter(std::int64_t frame, int parameter, float value)
     change.kind = TimedChange::Kind::Parameter;
     change.parameter = parameter;
     change.value = value;
-    changes.push_back(change);
-    sorted = false;
+    changes_.push_back(change);
+    sorted_ = false;
 }
 
 void Automation::addMidi(std::int64_t frame, const std::uint8_t (&bytes)[3])
@@ -80,26 +80,26 @@ void Automation::addMidi(std::int64_t frame, const std::uint8_t (&bytes)[3])
     change.frame = frame;
     change.kind = TimedChange::Kind::Midi;
     std::copy(std::begin(bytes), std::end(bytes), change.midi);
-    changes.push_back(change);
-    sorted = false;
+    changes_.push_back(change);
+    sorted_ = false;
 }
 
 std::int64_t Automation::lastFrame() const
 {
     std::int64_t last = 0;
-    for (const TimedChange& c : changes)
+    for (const TimedChange& c : changes_)
         last = std::max(last, c.frame);
     return last;
 }
 
 const std::vector<TimedChange>& Automation::ordered()
 {
-    if (!sorted)
+    if (!sorted_)
     {
-        std::stable_sort(changes.begin(), changes.end(),
+        std::stable_sort(changes_.begin(), changes_.end(),
                          [](const TimedChange& a, const TimedChange& b)
                          { return a.frame < b.frame; });
-        sorted = true;
+        sorted_ = true;
     }
-    return changes;
+    return changes_;
 }

@@ -31,13 +31,13 @@ class Automation
     void addParameter(std::int64_t frame, int parameter, float value);
     void addMidi(std::int64_t frame, const std::uint8_t (&bytes)[3]);
 
-    bool empty() const { return changes.empty(); }
+    bool empty() const { return changes_.empty(); }
     std::int64_t lastFrame() const;
 
     // Changes in frame order; on one frame, in the order they were added.
     const std::vector<TimedChange>& ordered();
 
   private:
-    std::vector<TimedChange> changes;
-    bool sorted = true;
+    std::vector<TimedChange> changes_;
+    bool sorted_ = true;
 };

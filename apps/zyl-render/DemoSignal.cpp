@@ -63,8 +63,8 @@ double clickNoise(std::int64_t frame)
 } // namespace
 
 DemoSignal::DemoSignal(double sampleRateHz)
-    : rateHz(sampleRateHz), frameCount(std::llround(kDurationSec * sampleRateHz)),
-      wave(kTablePoints + 1)
+    : rateHz_(sampleRateHz), frameCount_(std::llround(kDurationSec * sampleRateHz)),
+      wave_(kTablePoints + 1)
 {
     double peak = 0.0;
     for (int i = 0; i <= kTablePoints; ++i)
@@ -73,10 +73,10 @@ DemoSignal::DemoSignal(double sampleRateHz)
         double sum = 0.0;
         for (std::size_t d = 0; d < kDrawbarHarmonic.size(); ++d)
             sum += drawbarGain(kRegistration[d]) * std::sin(kTwoPi * kDrawbarHarmonic[d] * phase);
-        wave[static_cast<std::size_t>(i)] = sum;
+        wave_[static_cast<std::size_t>(i)] = sum;
         peak = std::max(peak, std::abs(sum));
     }
-    for (double& w : wave)
+    for (double& w : wave_)
         w /= peak;
 }
 
@@ -87,7 +87,7 @@ std::vector<DemoSignal::LeverMove> DemoSignal::leverMoves()
 
 double DemoSignal::sampleAt(std::int64_t frame) const
 {
-    const double t = static_cast<double>(frame) / rateHz;
+    const double t = static_cast<double>(frame) / rateHz_;
     const auto chordIndex =
         std::min<std::size_t>(static_cast<std::size_t>(t / kChordSec), kChords.size() - 1);
     const double local = t - static_cast<double>(chordIndex) * kChordSec;
@@ -103,11 +103,11 @@ double DemoSignal::sampleAt(std::int64_t frame) const
     for (int note : kChords[chordIndex].notes)
     {
         // Free-running wheels: the phase depends on absolute time only.
-        const double cycles = static_cast<double>(frame) * (noteHz(note) * 0.5 / rateHz);
+        const double cycles = static_cast<double>(frame) * (noteHz(note) * 0.5 / rateHz_);
         const double pos = (cycles - std::floor(cycles)) * kTablePoints;
         const auto i = static_cast<std::size_t>(pos);
         const double frac = pos - static_cast<double>(i);
-        sum += wave[i] + (wave[i + 1] - wave[i]) * frac;
+        sum += wave_[i] + (wave_[i + 1] - wave_[i]) * frac;
     }
     const double click = kClickLevel * std::exp(-local / kClickSec) * clickNoise(frame);
     return kVoiceGain * envelope * sum + click;
@@ -115,9 +115,9 @@ double DemoSignal::sampleAt(std::int64_t frame) const
 
 std::int64_t DemoSignal::read(double* const* channels, std::int64_t count)
 {
-    count = std::min(count, frameCount - position);
+    count = std::min(count, frameCount_ - position_);
     for (std::int64_t i = 0; i < count; ++i)
-        channels[0][i] = sampleAt(position + i);
-    position += count;
+        channels[0][i] = sampleAt(position_ + i);
+    position_ += count;
     return count;
 }

@@ -16,8 +16,8 @@ class DemoSignal : public SignalSource
     explicit DemoSignal(double sampleRateHz);
 
     int channels() const override { return 1; }
-    double sampleRateHz() const override { return rateHz; }
-    std::int64_t frames() const override { return frameCount; }
+    double sampleRateHz() const override { return rateHz_; }
+    std::int64_t frames() const override { return frameCount_; }
     std::int64_t read(double* const* channels, std::int64_t count) override;
 
     // The lever moves that go with the demo: from Chorale (the lever's
@@ -32,8 +32,8 @@ class DemoSignal : public SignalSource
   private:
     double sampleAt(std::int64_t frame) const;
 
-    double rateHz;
-    std::int64_t frameCount;
-    std::int64_t position = 0;
-    std::vector<double> wave; // one period of the drawbar mix, peak 1
+    double rateHz_;
+    std::int64_t frameCount_;
+    std::int64_t position_ = 0;
+    std::vector<double> wave_; // one period of the drawbar mix, peak 1
 };

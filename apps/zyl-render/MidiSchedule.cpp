@@ -24,14 +24,14 @@ void captureLog(const gchar*, GLogLevelFlags, const gchar* message, gpointer dat
 class QuietGLog
 {
   public:
-    QuietGLog() { previous = g_log_set_default_handler(captureLog, &firstMessage); }
-    ~QuietGLog() { g_log_set_default_handler(previous, nullptr); }
+    QuietGLog() { previous_ = g_log_set_default_handler(captureLog, &firstMessage); }
+    ~QuietGLog() { g_log_set_default_handler(previous_, nullptr); }
     QuietGLog(const QuietGLog&) = delete;
     QuietGLog& operator=(const QuietGLog&) = delete;
     std::string firstMessage;
 
   private:
-    GLogFunc previous;
+    GLogFunc previous_;
 };
 
 // Larger than any performance file; it bounds what is read into memory.

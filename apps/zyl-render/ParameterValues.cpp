@@ -174,16 +174,16 @@ std::pair<std::string, std::string> splitAssignment(const std::string& text)
 }
 
 ParameterValues::ParameterValues(HostedEffect& renderEffect, EffectFactory scratchFactory)
-    : effect(renderEffect), makeScratch(std::move(scratchFactory))
+    : effect_(renderEffect), makeScratch_(std::move(scratchFactory))
 {
 }
 
 int ParameterValues::indexOf(const std::string& name)
 {
     std::vector<std::string> names;
-    for (int i = 0; i < effect.numParameters(); ++i)
+    for (int i = 0; i < effect_.numParameters(); ++i)
     {
-        names.push_back(trim(effect.parameterName(i)));
+        names.push_back(trim(effect_.parameterName(i)));
         if (!names.back().empty() && sameNameIgnoringCase(names.back(), name)) return i;
     }
     throw RenderError("unknown parameter \"" + name + "\"" + didYouMean(name, names) +
@@ -192,18 +192,18 @@ int ParameterValues::indexOf(const std::string& name)
 
 HostedEffect& ParameterValues::scratchEffect()
 {
-    if (!scratch)
+    if (!scratch_)
     {
-        scratch = makeScratch();
-        if (effect.programsAreChunks())
+        scratch_ = makeScratch_();
+        if (effect_.programsAreChunks())
         {
-            const std::vector<std::uint8_t> state = effect.chunk(false);
-            if (!state.empty()) scratch->setChunk(state, false);
+            const std::vector<std::uint8_t> state = effect_.chunk(false);
+            if (!state.empty()) scratch_->setChunk(state, false);
         }
-        for (int i = 0; i < effect.numParameters(); ++i)
-            scratch->setParameter(i, effect.parameter(i));
+        for (int i = 0; i < effect_.numParameters(); ++i)
+            scratch_->setParameter(i, effect_.parameter(i));
     }
-    return *scratch;
+    return *scratch_;
 }
 
 ParameterValues::Sample ParameterValues::probe(int index, float value)
@@ -215,7 +215,7 @@ ParameterValues::Sample ParameterValues::probe(int index, float value)
 
 float ParameterValues::resolve(int index, const std::string& valueText)
 {
-    const std::string name = trim(effect.parameterName(index));
+    const std::string name = trim(effect_.parameterName(index));
     const std::string text = trim(valueText);
     // Normalised values need their own mark: a bare number is read as the
     // plug-in shows the parameter, so 0.8 can never mean 8 Hz by accident.
@@ -307,7 +307,8 @@ float ParameterValues::resolveText(int index, const std::string& text, bool& fou
         ++b;
     if (std::find(matches.begin() + b + 1, matches.end(), true) != matches.end())
         throw RenderError("\"" + text + "\" stands for more than one range of " +
-                          trim(effect.parameterName(index)) + ": give a normalised value @0 .. @1");
+                          trim(effect_.parameterName(index)) +
+                          ": give a normalised value @0 .. @1");
     found = true;
     // A text that holds up to an end of the range means that end (Chorale is
     // 0, Tremolo is 1); one in the middle means the middle of its region.
@@ -326,7 +327,7 @@ float ParameterValues::resolveText(int index, const std::string& text, bool& fou
 
 float ParameterValues::resolveNumber(int index, const std::string& text)
 {
-    const std::string name = trim(effect.parameterName(index));
+    const std::string name = trim(effect_.parameterName(index));
     char* end = nullptr;
     const double number = std::strtod(text.c_str(), &end);
     std::string unit = trim(std::string(end));

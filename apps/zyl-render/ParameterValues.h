@@ -62,7 +62,7 @@ class ParameterValues
     float resolveText(int index, const std::string& valueText, bool& found);
     float resolveNumber(int index, const std::string& valueText);
 
-    HostedEffect& effect;
-    EffectFactory makeScratch;
-    std::unique_ptr<HostedEffect> scratch;
+    HostedEffect& effect_;
+    EffectFactory makeScratch_;
+    std::unique_ptr<HostedEffect> scratch_;
 };

@@ -48,7 +48,7 @@ class Reader
 {
   public:
     Reader(const std::vector<std::uint8_t>& bytes, bool reversed, std::string source)
-        : data(bytes), swap(reversed), path(std::move(source))
+        : data_(bytes), swap_(reversed), path_(std::move(source))
     {
     }
     std::uint32_t word(std::size_t offset) const
@@ -56,27 +56,27 @@ class Reader
         need(offset, 4);
         std::uint32_t w = 0;
         for (int i = 3; i >= 0; --i)
-            w = (w << 8) | data[offset + static_cast<std::size_t>(i)];
-        return swap ? swapped(w) : w;
+            w = (w << 8) | data_[offset + static_cast<std::size_t>(i)];
+        return swap_ ? swapped(w) : w;
     }
     float value(std::size_t offset) const { return std::bit_cast<float>(word(offset)); }
     std::string name(std::size_t offset) const
     {
         need(offset, kNameBytes);
-        const char* text = reinterpret_cast<const char*>(data.data() + offset);
+        const char* text = reinterpret_cast<const char*>(data_.data() + offset);
         return std::string(text, strnlen(text, kNameBytes - 1));
     }
     void need(std::size_t offset, std::size_t count) const
     {
-        if (offset > data.size() || count > data.size() - offset)
-            throw RenderError("\"" + path + "\" is cut short: it ends inside its data");
+        if (offset > data_.size() || count > data_.size() - offset)
+            throw RenderError("\"" + path_ + "\" is cut short: it ends inside its data");
     }
-    std::size_t size() const { return data.size(); }
+    std::size_t size() const { return data_.size(); }
 
   private:
-    const std::vector<std::uint8_t>& data;
-    bool swap;
-    std::string path;
+    const std::vector<std::uint8_t>& data_;
+    bool swap_;
+    std::string path_;
 };
 
 void storeValue(PresetSlotData& slot, std::uint32_t parameter, float value, int preset,

@@ -23,12 +23,12 @@ class ProgressBar
   private:
     void draw(std::int64_t doneFrames);
 
-    bool enabled;
-    std::int64_t total;
-    double rateHz;
-    std::FILE* out;
-    std::chrono::steady_clock::time_point started;
-    std::chrono::steady_clock::time_point lastDrawn;
-    bool drawn = false;
-    bool finished = false;
+    bool enabled_;
+    std::int64_t total_;
+    double rateHz_;
+    std::FILE* out_;
+    std::chrono::steady_clock::time_point started_;
+    std::chrono::steady_clock::time_point lastDrawn_;
+    bool drawn_ = false;
+    bool finished_ = false;
 };

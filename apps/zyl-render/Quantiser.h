@@ -18,8 +18,8 @@ class Quantiser
     // Uniform in [0, 1) from a fixed seed, so that a render is repeatable.
     double uniform();
 
-    double stepsPerUnit; // 2^(bits-1): one step is the word's last bit
-    int shift;           // 32 - bits
-    bool dither;
-    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    double stepsPerUnit_; // 2^(bits-1): one step is the word's last bit
+    int shift_;           // 32 - bits
+    bool dither_;
+    std::uint64_t state_ = 0x9E3779B97F4A7C15u;
 };

@@ -151,27 +151,27 @@ int findParameter(HostedEffect& effect, const std::string& name)
 } // namespace
 
 RenderSession::RenderSession(RenderOptions renderOptions, EffectFactory factory)
-    : options(std::move(renderOptions)), makeEffect(std::move(factory))
+    : options_(std::move(renderOptions)), makeEffect_(std::move(factory))
 {
 }
 
 void RenderSession::refuseOverwritingInputs() const
 {
-    if (options.output == kStandardStream) return;
+    if (options_.output == kStandardStream) return;
     for (const std::string& input :
-         {options.input, options.presetFile, options.bankFile, options.midiFile})
-        if (!input.empty() && input != kStandardStream && sameFile(options.output, input))
-            throw RenderError("the output \"" + options.output + "\" is " +
-                              (input == options.output ? std::string("an input")
-                                                       : "the same file as \"" + input + "\"") +
+         {options_.input, options_.presetFile, options_.bankFile, options_.midiFile})
+        if (!input.empty() && input != kStandardStream && sameFile(options_.output, input))
+            throw RenderError("the output \"" + options_.output + "\" is " +
+                              (input == options_.output ? std::string("an input")
+                                                        : "the same file as \"" + input + "\"") +
                               ": it would be destroyed; choose another output file");
 }
 
 void RenderSession::applyState(HostedEffect& effect, ParameterValues& values, RenderReport& report)
 {
-    if (!options.bankFile.empty()) applyBankFile(effect, options.bankFile);
-    if (!options.preset.empty()) selectPreset(effect, options.preset);
-    if (!options.presetFile.empty()) applyPresetFile(effect, options.presetFile);
+    if (!options_.bankFile.empty()) applyBankFile(effect, options_.bankFile);
+    if (!options_.preset.empty()) selectPreset(effect, options_.preset);
+    if (!options_.presetFile.empty()) applyPresetFile(effect, options_.presetFile);
     report.presetName = presetLabel(effect);
     // What the user sees of the preset: a setting differs when its text does.
     std::vector<std::string> preset;
@@ -180,7 +180,7 @@ void RenderSession::applyState(HostedEffect& effect, ParameterValues& values, Re
 
     bool modeChosen = false;
     const int mode = findParameter(effect, kCpuMode);
-    for (const std::string& setting : options.settings)
+    for (const std::string& setting : options_.settings)
     {
         const ParameterAssignment a = values.resolve(setting);
         effect.setParameter(a.index, a.value);
@@ -188,10 +188,10 @@ void RenderSession::applyState(HostedEffect& effect, ParameterValues& values, Re
     }
     if (mode >= 0)
     {
-        for (const auto& [time, assignment] : options.automation)
+        for (const auto& [time, assignment] : options_.automation)
             modeChosen = modeChosen || values.indexOf(splitAssignment(assignment).first) == mode;
-        const bool fromFile = fileSets(options.presetFile, false, effect, mode) ||
-                              fileSets(options.bankFile, true, effect, mode);
+        const bool fromFile = fileSets(options_.presetFile, false, effect, mode) ||
+                              fileSets(options_.bankFile, true, effect, mode);
         // The plug-in's cheap mode leaves mirror images in the top octave;
         // offline there is time for the full rate, unless the user says so.
         if (!modeChosen && !fromFile)
@@ -225,7 +225,7 @@ Automation RenderSession::scheduleChanges(HostedEffect& effect, ParameterValues&
     Automation automation;
     const int demoLever = findParameter(effect, kDemoLever);
     bool leverGiven = false;
-    for (const auto& [time, assignment] : options.automation)
+    for (const auto& [time, assignment] : options_.automation)
     {
         const std::int64_t frame = parseTimeFrames(time, rateHz);
         if (frame > endFrame)
@@ -238,13 +238,13 @@ Automation RenderSession::scheduleChanges(HostedEffect& effect, ParameterValues&
                                   values.valueText(a.index, a.value));
         leverGiven = leverGiven || a.index == demoLever;
     }
-    if (!options.midiFile.empty())
+    if (!options_.midiFile.empty())
     {
         std::int64_t used = 0;
         std::int64_t late = 0;
         std::int64_t first = -1;
         std::int64_t last = 0;
-        for (const TimedMidi& m : readMidiFile(options.midiFile))
+        for (const TimedMidi& m : readMidiFile(options_.midiFile))
         {
             const std::int64_t frame = std::llround(m.timeSec * rateHz);
             // Events that nothing would be rendered after (a note-off at the
@@ -261,17 +261,17 @@ Automation RenderSession::scheduleChanges(HostedEffect& effect, ParameterValues&
         }
         report.schedule.push_back(
             "MIDI: " + std::to_string(used) + (used == 1 ? " event" : " events") + " from \"" +
-            options.midiFile + "\"" +
+            options_.midiFile + "\"" +
             (used > 0 ? ", " + seconds(first, rateHz) + " to " + seconds(last, rateHz) : ""));
         if (late > 0)
             report.notes.push_back(std::to_string(late) + " MIDI event" + (late == 1 ? "" : "s") +
                                    " after the end of the output (" + seconds(endFrame, rateHz) +
                                    ") left out");
     }
-    for (const std::string& setting : options.settings)
+    for (const std::string& setting : options_.settings)
         leverGiven = leverGiven || values.indexOf(splitAssignment(setting).first) == demoLever;
     // The demo moves its lever itself, unless the user plays the lever.
-    if (options.input.empty() && options.midiFile.empty() && !leverGiven && demoLever >= 0)
+    if (options_.input.empty() && options_.midiFile.empty() && !leverGiven && demoLever >= 0)
         for (const DemoSignal::LeverMove& move : DemoSignal::leverMoves())
         {
             const std::int64_t frame = std::llround(move.timeSec * rateHz);
@@ -285,11 +285,11 @@ Automation RenderSession::scheduleChanges(HostedEffect& effect, ParameterValues&
 std::string RenderSession::dryRun(const std::string& libraryPath)
 {
     RenderReport report;
-    std::unique_ptr<SignalSource> source = openSource(options, report);
+    std::unique_ptr<SignalSource> source = openSource(options_, report);
     const double rateHz = source->sampleRateHz();
-    const std::int64_t endFrame = source->frames() + parseTimeFrames(options.tail, rateHz);
-    std::unique_ptr<HostedEffect> effect = makeEffect();
-    ParameterValues values(*effect, makeEffect);
+    const std::int64_t endFrame = source->frames() + parseTimeFrames(options_.tail, rateHz);
+    std::unique_ptr<HostedEffect> effect = makeEffect_();
+    ParameterValues values(*effect, makeEffect_);
     applyState(*effect, values, report);
     scheduleChanges(*effect, values, rateHz, endFrame, report);
     return listEffect(*effect, libraryPath) + formatChoices(report);
@@ -297,27 +297,27 @@ std::string RenderSession::dryRun(const std::string& libraryPath)
 
 RenderReport RenderSession::run()
 {
-    if (options.blockFrames < 1 || options.blockFrames > kLargestBlock)
+    if (options_.blockFrames < 1 || options_.blockFrames > kLargestBlock)
         throw RenderError("--block must lie between 1 and " + std::to_string(kLargestBlock));
-    if (options.rateHz < 0.0 || (options.rateHz > 0.0 && options.rateHz < kLowestRateHz) ||
-        options.rateHz > kHighestRateHz)
+    if (options_.rateHz < 0.0 || (options_.rateHz > 0.0 && options_.rateHz < kLowestRateHz) ||
+        options_.rateHz > kHighestRateHz)
         throw RenderError("--rate must lie between 8000 and 768000 Hz");
-    OutputFormat format = outputFormatFor(options.output, options.bits);
-    format.dither = options.dither;
+    OutputFormat format = outputFormatFor(options_.output, options_.bits);
+    format.dither = options_.dither;
     refuseOverwritingInputs();
 
     RenderReport report;
-    std::unique_ptr<SignalSource> source = openSource(options, report);
+    std::unique_ptr<SignalSource> source = openSource(options_, report);
     const double rateHz = source->sampleRateHz();
     const std::int64_t inputFrames = source->frames();
-    const std::int64_t tailFrames = parseTimeFrames(options.tail, rateHz);
+    const std::int64_t tailFrames = parseTimeFrames(options_.tail, rateHz);
     const std::int64_t totalFrames = inputFrames + tailFrames;
     const int sourceChannels = source->channels();
 
-    std::unique_ptr<HostedEffect> effect = makeEffect();
-    if (options.doublePrecision && !effect->canProcessDouble())
+    std::unique_ptr<HostedEffect> effect = makeEffect_();
+    if (options_.doublePrecision && !effect->canProcessDouble())
         throw RenderError("the plug-in cannot process 64-bit samples: leave out --double");
-    if (!options.midiFile.empty() && !effect->receivesMidi())
+    if (!options_.midiFile.empty() && !effect->receivesMidi())
         throw RenderError("the plug-in takes no MIDI, so --midi has nothing to drive");
     const int inputCount = effect->numInputs();
     const int outputCount = effect->numOutputs();
@@ -331,9 +331,9 @@ RenderReport RenderSession::run()
                         : c < 2             ? static_cast<Feed>(c)
                                             : kSilence);
 
-    AudioFileWriter writer(options.output, format, outputCount, rateHz);
+    AudioFileWriter writer(options_.output, format, outputCount, rateHz);
 
-    ParameterValues values(*effect, makeEffect);
+    ParameterValues values(*effect, makeEffect_);
     applyState(*effect, values, report);
     Automation automation = scheduleChanges(*effect, values, rateHz, totalFrames, report);
 
@@ -341,25 +341,25 @@ RenderReport RenderSession::run()
     effect->setAutomationObserver(
         [&](int index, float value)
         {
-            if (changeObserver) changeObserver(position, index, value);
+            if (changeObserver_) changeObserver_(position, index, value);
         });
 
-    const int block = options.blockFrames;
+    const int block = options_.blockFrames;
     Buffers<double> wide(feeds, outputCount, block);
     Buffers<float> narrow(feeds, outputCount, block);
     std::array<double*, 2> sourcePlanes = {wide.feeds[kLeft].data(), wide.feeds[kRight].data()};
     LevelMeter meter(outputCount, rateHz);
-    ProgressBar progress(options.progress, totalFrames, rateHz);
+    ProgressBar progress(options_.progress, totalFrames, rateHz);
     const std::vector<TimedChange>& changes = automation.ordered();
     std::size_t next = 0;
     std::vector<MidiMessage> midi;
     std::vector<const double*> written(static_cast<std::size_t>(outputCount));
 
-    effect->start(rateHz, block, options.doublePrecision);
+    effect->start(rateHz, block, options_.doublePrecision);
     const auto started = std::chrono::steady_clock::now();
     while (position < totalFrames)
     {
-        if (stopFlag != nullptr && stopFlag->load(std::memory_order_relaxed))
+        if (stopFlag_ != nullptr && stopFlag_->load(std::memory_order_relaxed))
             throw RenderError("interrupted: no output file written");
 
         // Changes land on their exact frame: the block is cut there, and an
@@ -392,8 +392,8 @@ RenderReport RenderSession::run()
             for (std::size_t i = 0; i < n; ++i)
                 wide.feeds[kDownmix][i] = 0.5 * (wide.feeds[kLeft][i] + wide.feeds[kRight][i]);
 
-        if (blockObserver) blockObserver(position, static_cast<int>(frames), *effect);
-        if (options.doublePrecision)
+        if (blockObserver_) blockObserver_(position, static_cast<int>(frames), *effect);
+        if (options_.doublePrecision)
         {
             effect->process(wide.in.data(), wide.out.data(), static_cast<int>(frames));
         }
@@ -420,7 +420,7 @@ RenderReport RenderSession::run()
     progress.finish();
 
     report.pluginName = effect->effectName();
-    report.outputPath = options.output;
+    report.outputPath = options_.output;
     report.formatDescription = format.description;
     report.channels = outputCount;
     report.sampleRateHz = rateHz;

@@ -43,14 +43,14 @@ class RenderSession
     // and the output frame it happened at (changes reported by an event list
     // or a parameter set count at the frame they were sent for).
     using ChangeObserver = std::function<void(std::int64_t frame, int index, float value)>;
-    void setChangeObserver(ChangeObserver observer) { changeObserver = std::move(observer); }
+    void setChangeObserver(ChangeObserver observer) { changeObserver_ = std::move(observer); }
     // Called before each process call with the first output frame of the
     // block, its length and the effect, so the state the host sees can be
     // read exactly where the block starts.
     using BlockObserver = std::function<void(std::int64_t frame, int frames, HostedEffect& effect)>;
-    void setBlockObserver(BlockObserver observer) { blockObserver = std::move(observer); }
+    void setBlockObserver(BlockObserver observer) { blockObserver_ = std::move(observer); }
     // Polled between blocks; when set the render stops and leaves no file.
-    void setStopFlag(const std::atomic<bool>* flag) { stopFlag = flag; }
+    void setStopFlag(const std::atomic<bool>* flag) { stopFlag_ = flag; }
 
     // Throws RenderError; on failure no output file is left behind.
     RenderReport run();
@@ -70,9 +70,9 @@ class RenderSession
     // Refuses an output that is one of the files read.
     void refuseOverwritingInputs() const;
 
-    RenderOptions options;
-    EffectFactory makeEffect;
-    ChangeObserver changeObserver;
-    BlockObserver blockObserver;
-    const std::atomic<bool>* stopFlag = nullptr;
+    RenderOptions options_;
+    EffectFactory makeEffect_;
+    ChangeObserver changeObserver_;
+    BlockObserver blockObserver_;
+    const std::atomic<bool>* stopFlag_ = nullptr;
 };

@@ -18,22 +18,22 @@ class Resampler : public SignalSource
     Resampler(const Resampler&) = delete;
     Resampler& operator=(const Resampler&) = delete;
 
-    int channels() const override { return source->channels(); }
-    double sampleRateHz() const override { return rateHz; }
+    int channels() const override { return source_->channels(); }
+    double sampleRateHz() const override { return rateHz_; }
     // The input's duration at the new rate, rounded to the nearest frame.
-    std::int64_t frames() const override { return frameCount; }
+    std::int64_t frames() const override { return frameCount_; }
     std::int64_t read(double* const* channels, std::int64_t count) override;
 
   private:
     static long supply(void* self, float** data);
 
-    std::unique_ptr<SignalSource> source;
-    SRC_STATE_tag* converter = nullptr;
-    double rateHz = 0.0;
-    double ratio = 1.0; // output rate / input rate
-    std::int64_t frameCount = 0;
-    std::int64_t delivered = 0;
-    std::vector<double> innerBuffer; // one channel after another
-    std::vector<float> innerInterleaved;
-    std::vector<float> outInterleaved;
+    std::unique_ptr<SignalSource> source_;
+    SRC_STATE_tag* converter_ = nullptr;
+    double rateHz_ = 0.0;
+    double ratio_ = 1.0; // output rate / input rate
+    std::int64_t frameCount_ = 0;
+    std::int64_t delivered_ = 0;
+    std::vector<double> innerBuffer_; // one channel after another
+    std::vector<float> innerInterleaved_;
+    std::vector<float> outInterleaved_;
 };

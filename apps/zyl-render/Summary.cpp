@@ -10,42 +10,42 @@
 #include <cstring>
 #include <limits>
 
-LevelMeter::LevelMeter(int channels, double sampleRateHz) : channelCount(channels)
+LevelMeter::LevelMeter(int channels, double sampleRateHz) : channelCount_(channels)
 {
-    state = ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(sampleRateHz),
-                         EBUR128_MODE_I);
-    if (state == nullptr)
+    state_ = ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(sampleRateHz),
+                          EBUR128_MODE_I);
+    if (state_ == nullptr)
         throw RenderError("cannot start the loudness meter at " + std::to_string(sampleRateHz) +
                           " Hz");
 }
 
 LevelMeter::~LevelMeter()
 {
-    ebur128_destroy(&state);
+    ebur128_destroy(&state_);
 }
 
 void LevelMeter::add(const double* const* channels, std::int64_t frames)
 {
-    interleaved.resize(static_cast<std::size_t>(frames * channelCount));
+    interleaved_.resize(static_cast<std::size_t>(frames * channelCount_));
     for (std::int64_t i = 0; i < frames; ++i)
-        for (int c = 0; c < channelCount; ++c)
+        for (int c = 0; c < channelCount_; ++c)
         {
             const double x = channels[c][i];
-            peak = std::max(peak, std::abs(x));
-            interleaved[static_cast<std::size_t>(i * channelCount + c)] = x;
+            peak_ = std::max(peak_, std::abs(x));
+            interleaved_[static_cast<std::size_t>(i * channelCount_ + c)] = x;
         }
-    ebur128_add_frames_double(state, interleaved.data(), static_cast<std::size_t>(frames));
+    ebur128_add_frames_double(state_, interleaved_.data(), static_cast<std::size_t>(frames));
 }
 
 double LevelMeter::peakDbfs() const
 {
-    return peak > 0.0 ? 20.0 * std::log10(peak) : -std::numeric_limits<double>::infinity();
+    return peak_ > 0.0 ? 20.0 * std::log10(peak_) : -std::numeric_limits<double>::infinity();
 }
 
 double LevelMeter::loudnessLufs() const
 {
     double lufs = 0.0;
-    if (ebur128_loudness_global(state, &lufs) != EBUR128_SUCCESS)
+    if (ebur128_loudness_global(state_, &lufs) != EBUR128_SUCCESS)
         return -std::numeric_limits<double>::infinity();
     return lufs;
 }

@@ -25,10 +25,10 @@ class LevelMeter
     double loudnessLufs() const;
 
   private:
-    ebur128_state* state = nullptr;
-    int channelCount;
-    double peak = 0.0;
-    std::vector<double> interleaved;
+    ebur128_state* state_ = nullptr;
+    int channelCount_;
+    double peak_ = 0.0;
+    std::vector<double> interleaved_;
 };
 
 struct RenderReport

@@ -14,31 +14,31 @@ class VstHostedEffect : public HostedEffect
     explicit VstHostedEffect(const std::string& libraryPath);
 
     std::string effectName() override;
-    std::string vendorName() override { return host.vendorString(); }
-    std::string productName() override { return host.productString(); }
-    std::int32_t uniqueId() override { return host.effect()->uniqueID; }
+    std::string vendorName() override { return host_.vendorString(); }
+    std::string productName() override { return host_.productString(); }
+    std::int32_t uniqueId() override { return host_.effect()->uniqueID; }
     std::int32_t vendorVersion() override;
-    int numInputs() override { return host.effect()->numInputs; }
-    int numOutputs() override { return host.effect()->numOutputs; }
+    int numInputs() override { return host_.effect()->numInputs; }
+    int numOutputs() override { return host_.effect()->numOutputs; }
     bool canProcessDouble() override;
     bool programsAreChunks() override;
     bool receivesMidi() override;
 
-    int numParameters() override { return host.effect()->numParams; }
-    std::string parameterName(int index) override { return host.parameterName(index); }
-    std::string parameterDisplay(int index) override { return host.parameterDisplay(index); }
-    std::string parameterLabel(int index) override { return host.parameterLabel(index); }
-    float parameter(int index) override { return host.getParameter(index); }
+    int numParameters() override { return host_.effect()->numParams; }
+    std::string parameterName(int index) override { return host_.parameterName(index); }
+    std::string parameterDisplay(int index) override { return host_.parameterDisplay(index); }
+    std::string parameterLabel(int index) override { return host_.parameterLabel(index); }
+    float parameter(int index) override { return host_.getParameter(index); }
     void setParameter(int index, float value) override;
 
-    int numPrograms() override { return host.effect()->numPrograms; }
+    int numPrograms() override { return host_.effect()->numPrograms; }
     int currentProgram() override;
     void setProgram(int index) override;
     std::optional<std::string> programName(int index) override;
-    void setProgramName(const std::string& name) override { host.setProgramName(name); }
+    void setProgramName(const std::string& name) override { host_.setProgramName(name); }
     std::vector<std::uint8_t> chunk(bool programOnly) override
     {
-        return host.getChunk(programOnly);
+        return host_.getChunk(programOnly);
     }
     std::intptr_t setChunk(std::span<const std::uint8_t> data, bool programOnly) override;
 
@@ -56,10 +56,10 @@ class VstHostedEffect : public HostedEffect
     // the recorded calls, so a long render does not pile them up.
     void drainCalls();
 
-    PluginHost host;
-    AutomationObserver automationObserver;
-    bool started = false;
-    std::vector<VstMidiEvent> events;
+    PluginHost host_;
+    AutomationObserver automationObserver_;
+    bool started_ = false;
+    std::vector<VstMidiEvent> events_;
 };
 
 // Loads `libraryPath` once per call: the factory the renderer uses.

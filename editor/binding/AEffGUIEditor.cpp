@@ -7,7 +7,7 @@ AEffGUIEditor::AEffGUIEditor(AudioEffect* owner) : AEffEditor(owner) {}
 bool AEffGUIEditor::open(void* parent)
 {
     AEffEditor::open(parent);
-    systemWindow = parent;
+    systemWindow_ = parent;
     return parent != nullptr;
 }
 

@@ -381,7 +381,7 @@ void* CPresetSystemEditor::messageOwner() const
     if (frame_ != nullptr)
         if (const IPlatformFrame* platform = frame_->getPlatformFrame())
             return reinterpret_cast<void*>(platform->getWindowId());
-    return systemWindow;
+    return systemWindow_;
 }
 
 bool CPresetSystemEditor::chooseFile(const FileRequest& request, FileAction action, bool reversed)

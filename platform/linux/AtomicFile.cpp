@@ -94,7 +94,7 @@ void syncFolder(const Path& folder) noexcept
 } // namespace
 
 AtomicFile::AtomicFile(RenameFunction rename) noexcept
-    : renameFile(rename != nullptr ? rename : &std::rename)
+    : renameFile_(rename != nullptr ? rename : &std::rename)
 {
 }
 
@@ -145,7 +145,7 @@ bool AtomicFile::write(const char* path, std::span<const std::uint8_t> bytes) co
     if (ok && exists) ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
     if (ok) ok = ::fsync(fd) == 0;
     if (::close(fd) != 0) ok = false;
-    if (ok) ok = renameFile(temporary.text, target.text) == 0;
+    if (ok) ok = renameFile_(temporary.text, target.text) == 0;
     if (!ok)
     {
         ::unlink(temporary.text);

@@ -102,7 +102,7 @@ bool FileSettingsStore::writeBinary(const char* name, std::span<const std::uint8
     if (!valuePath(name, path)) return false;
     char folderPath[PATH_MAX];
     if (!folder(folderPath, sizeof folderPath) || !makeFolders(folderPath)) return false;
-    return writer.write(path, bytes);
+    return writer_.write(path, bytes);
 }
 
 bool FileSettingsStore::readString(const char* name, char* text, std::size_t capacity) noexcept

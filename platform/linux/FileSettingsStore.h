@@ -15,7 +15,7 @@ class FileSettingsStore : public SettingsStore
     static constexpr const char* kVendorFolder = "Zyl-sonics";
     static constexpr const char* kProductFolder = "ZylTVL1";
 
-    explicit FileSettingsStore(AtomicFile fileWriter = AtomicFile()) noexcept : writer(fileWriter)
+    explicit FileSettingsStore(AtomicFile fileWriter = AtomicFile()) noexcept : writer_(fileWriter)
     {
     }
 
@@ -30,5 +30,5 @@ class FileSettingsStore : public SettingsStore
     static bool folder(char* path, std::size_t capacity) noexcept;
 
   private:
-    AtomicFile writer;
+    AtomicFile writer_;
 };

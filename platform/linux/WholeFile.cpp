@@ -16,17 +16,17 @@ namespace
 class FileHandle
 {
   public:
-    explicit FileHandle(int handle) noexcept : fd(handle) {}
+    explicit FileHandle(int handle) noexcept : fd_(handle) {}
     ~FileHandle()
     {
-        if (fd >= 0) ::close(fd);
+        if (fd_ >= 0) ::close(fd_);
     }
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
-    int get() const noexcept { return fd; }
+    int get() const noexcept { return fd_; }
 
   private:
-    int fd;
+    int fd_;
 };
 
 // Bytes actually read; -1 on an error.

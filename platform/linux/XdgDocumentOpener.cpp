@@ -50,11 +50,11 @@ DocumentOpener::Result XdgDocumentOpener::open(const char* path) noexcept
         std::string document;
         if (!absolutePath(path, document)) return Result::Failed;
 
-        const std::string folders = searchPath.empty() ? processSearchPath() : searchPath;
+        const std::string folders = searchPath_.empty() ? processSearchPath() : searchPath_;
         const std::string xdgOpen = findProgram("xdg-open", folders);
         if (xdgOpen.empty()) return Result::Failed;
 
-        const ChildRun run = runChildProcess(xdgOpen, {"xdg-open", document}, openWait, false);
+        const ChildRun run = runChildProcess(xdgOpen, {"xdg-open", document}, openWait_, false);
         switch (run.state)
         {
         case ChildRun::State::NotRun:

@@ -26,7 +26,7 @@ class XdgDocumentOpener : public DocumentOpener
     // time of each call.
     explicit XdgDocumentOpener(std::string path = {},
                                std::chrono::milliseconds wait = kOpenWait) noexcept
-        : searchPath(std::move(path)), openWait(wait)
+        : searchPath_(std::move(path)), openWait_(wait)
     {
     }
 
@@ -37,6 +37,6 @@ class XdgDocumentOpener : public DocumentOpener
     // application; false when it names one or cannot tell.
     bool typeHasNoApplication(const std::string& xdgMime, const std::string& path) const;
 
-    std::string searchPath;
-    std::chrono::milliseconds openWait;
+    std::string searchPath_;
+    std::chrono::milliseconds openWait_;
 };

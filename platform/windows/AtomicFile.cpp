@@ -22,22 +22,22 @@ using Path = PathText<WidePath::kCapacity * 3>;
 class FileHandle
 {
   public:
-    explicit FileHandle(HANDLE handle) noexcept : handle(handle) {}
+    explicit FileHandle(HANDLE handle) noexcept : handle_(handle) {}
     ~FileHandle() { close(); }
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
-    HANDLE get() const noexcept { return handle; }
-    bool isOpen() const noexcept { return handle != INVALID_HANDLE_VALUE; }
+    HANDLE get() const noexcept { return handle_; }
+    bool isOpen() const noexcept { return handle_ != INVALID_HANDLE_VALUE; }
     bool close() noexcept
     {
-        if (handle == INVALID_HANDLE_VALUE) return true;
-        const bool closed = CloseHandle(handle) != 0;
-        handle = INVALID_HANDLE_VALUE;
+        if (handle_ == INVALID_HANDLE_VALUE) return true;
+        const bool closed = CloseHandle(handle_) != 0;
+        handle_ = INVALID_HANDLE_VALUE;
         return closed;
     }
 
   private:
-    HANDLE handle;
+    HANDLE handle_;
 };
 
 // The rename of the last step: replaces the target in one step and returns
@@ -171,7 +171,7 @@ void removeFile(const char* path) noexcept
 } // namespace
 
 AtomicFile::AtomicFile(RenameFunction renameFile) noexcept
-    : renameFile(renameFile != nullptr ? renameFile : &moveReplacing)
+    : renameFile_(renameFile != nullptr ? renameFile : &moveReplacing)
 {
 }
 
@@ -231,7 +231,7 @@ bool AtomicFile::write(const char* path, std::span<const std::uint8_t> bytes) co
     bool ok = writeFully(file.get(), bytes.data(), bytes.size());
     if (ok) ok = FlushFileBuffers(file.get()) != 0;
     if (!file.close()) ok = false;
-    if (ok) ok = renameFile(temporary.text, target.text) == 0;
+    if (ok) ok = renameFile_(temporary.text, target.text) == 0;
     if (!ok)
     {
         removeFile(temporary.text);

@@ -29,29 +29,29 @@ class OpenKey
 {
   public:
     OpenKey(HKEY root, const wchar_t* path, REGSAM access) noexcept
-        : status(RegOpenKeyExW(root, path, 0, access, &key))
+        : status_(RegOpenKeyExW(root, path, 0, access, &key_))
     {
     }
     // Creates the key (and the keys above it) when it is missing.
     OpenKey(HKEY root, const wchar_t* path) noexcept
-        : status(RegCreateKeyExW(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
-                                 nullptr, &key, nullptr))
+        : status_(RegCreateKeyExW(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
+                                  nullptr, &key_, nullptr))
     {
     }
     ~OpenKey()
     {
-        if (status == ERROR_SUCCESS) RegCloseKey(key);
+        if (status_ == ERROR_SUCCESS) RegCloseKey(key_);
     }
     OpenKey(const OpenKey&) = delete;
     OpenKey& operator=(const OpenKey&) = delete;
 
-    bool isOpen() const noexcept { return status == ERROR_SUCCESS; }
-    HKEY get() const noexcept { return key; }
-    LONG error() const noexcept { return status; }
+    bool isOpen() const noexcept { return status_ == ERROR_SUCCESS; }
+    HKEY get() const noexcept { return key_; }
+    LONG error() const noexcept { return status_; }
 
   private:
-    HKEY key = nullptr;
-    LONG status;
+    HKEY key_ = nullptr;
+    LONG status_;
 };
 
 // Reads a whole value of the given type, at most maxBytes long. Another
@@ -89,7 +89,7 @@ bool RegistrySettingsStore::readBinary(const char* name, std::size_t maxBytes,
     out.clear();
     const ValueName wideName(name);
     if (!wideName.ok) return false;
-    const OpenKey key(root, keyPath, KEY_QUERY_VALUE);
+    const OpenKey key(root_, keyPath_, KEY_QUERY_VALUE);
     return key.isOpen() && readValue(key, wideName, REG_BINARY, maxBytes, out);
 }
 
@@ -105,7 +105,7 @@ bool RegistrySettingsStore::readString(const char* name, char* text, std::size_t
     text[0] = '\0';
     const ValueName wideName(name);
     if (!wideName.ok) return false;
-    const OpenKey key(root, keyPath, KEY_QUERY_VALUE);
+    const OpenKey key(root_, keyPath_, KEY_QUERY_VALUE);
     if (!key.isOpen()) return false;
     // Every UTF-16 unit becomes at least one UTF-8 byte: a text that fits
     // has at most capacity - 1 units, plus its terminator.
@@ -143,7 +143,7 @@ bool RegistrySettingsStore::erase(const char* name) noexcept
 {
     const ValueName wideName(name);
     if (!wideName.ok) return false;
-    const OpenKey key(root, keyPath, KEY_SET_VALUE);
+    const OpenKey key(root_, keyPath_, KEY_SET_VALUE);
     if (!key.isOpen()) return key.error() == ERROR_FILE_NOT_FOUND;
     const LONG status = RegDeleteValueW(key.get(), wideName.text);
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
@@ -154,7 +154,7 @@ bool RegistrySettingsStore::writeValue(const char* name, DWORD type, const void*
 {
     const ValueName wideName(name);
     if (!wideName.ok || (bytes == nullptr && size != 0) || size > MAXDWORD) return false;
-    const OpenKey key(root, keyPath);
+    const OpenKey key(root_, keyPath_);
     if (!key.isOpen()) return false;
     return RegSetValueExW(key.get(), wideName.text, 0, type, static_cast<const BYTE*>(bytes),
                           static_cast<DWORD>(size)) == ERROR_SUCCESS;

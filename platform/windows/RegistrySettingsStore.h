@@ -17,7 +17,7 @@ class RegistrySettingsStore : public SettingsStore
     // Tests may point the store at another key.
     explicit RegistrySettingsStore(HKEY root = HKEY_CURRENT_USER,
                                    const wchar_t* keyPath = kKeyPath) noexcept
-        : root(root), keyPath(keyPath)
+        : root_(root), keyPath_(keyPath)
     {
     }
 
@@ -33,6 +33,6 @@ class RegistrySettingsStore : public SettingsStore
   private:
     bool writeValue(const char* name, DWORD type, const void* bytes, std::size_t size) noexcept;
 
-    HKEY root;
-    const wchar_t* keyPath;
+    HKEY root_;
+    const wchar_t* keyPath_;
 };

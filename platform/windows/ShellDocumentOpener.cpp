@@ -8,7 +8,7 @@
 #include <new>
 
 ShellDocumentOpener::ShellDocumentOpener(ShellOpenFunction shellOpen) noexcept
-    : shellOpen(shellOpen != nullptr ? shellOpen : &ShellExecuteW)
+    : shellOpen_(shellOpen != nullptr ? shellOpen : &ShellExecuteW)
 {
 }
 
@@ -19,7 +19,7 @@ DocumentOpener::Result ShellDocumentOpener::open(const char* path) noexcept
     if (!toWide(path, widePath.text, WidePath::kCapacity)) return Result::Failed;
     // The answer is an HINSTANCE only in name: an error code up to 32.
     const auto answer = reinterpret_cast<std::intptr_t>(
-        shellOpen(nullptr, L"open", widePath.text, nullptr, nullptr, SW_SHOW));
+        shellOpen_(nullptr, L"open", widePath.text, nullptr, nullptr, SW_SHOW));
     if (answer > 32) return Result::Opened;
     return answer == SE_ERR_NOASSOC ? Result::NoApplication : Result::Failed;
 }

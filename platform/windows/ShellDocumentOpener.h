@@ -20,5 +20,5 @@ class ShellDocumentOpener : public DocumentOpener
     Result open(const char* path) noexcept override;
 
   private:
-    ShellOpenFunction shellOpen;
+    ShellOpenFunction shellOpen_;
 };

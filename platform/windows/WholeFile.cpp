@@ -13,17 +13,17 @@ namespace
 class FileHandle
 {
   public:
-    explicit FileHandle(HANDLE handle) noexcept : handle(handle) {}
+    explicit FileHandle(HANDLE handle) noexcept : handle_(handle) {}
     ~FileHandle()
     {
-        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
     }
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
-    HANDLE get() const noexcept { return handle; }
+    HANDLE get() const noexcept { return handle_; }
 
   private:
-    HANDLE handle;
+    HANDLE handle_;
 };
 
 // Bytes actually read; -1 on an error.

@@ -24,18 +24,18 @@ class KnobTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        strip.reset(new CBitmap(kKnobStrip));
-        ASSERT_TRUE(strip->isLoaded());
-        frame = new CFrame(CRect(0, 0, 401, 570), nullptr, nullptr);
+        strip_.reset(new CBitmap(kKnobStrip));
+        ASSERT_TRUE(strip_->isLoaded());
+        frame_ = new CFrame(CRect(0, 0, 401, 570), nullptr, nullptr);
     }
-    void TearDown() override { frame->close(); }
+    void TearDown() override { frame_->close(); }
 
     CAnimKnob3* addKnob(int32_t steps = 0, float rangeStart = 0.0f, float rangeEnd = 1.0f)
     {
-        auto* knob = new CAnimKnob3(kKnobRect, &listener, 17, kKnobFrames, kKnobSize, strip.get(),
+        auto* knob = new CAnimKnob3(kKnobRect, &listener_, 17, kKnobFrames, kKnobSize, strip_.get(),
                                     CPoint(), steps, rangeStart, rangeEnd);
         knob->setWheelFineFactor(0.2f);
-        frame->addView(knob);
+        frame_->addView(knob);
         return knob;
     }
 
@@ -45,22 +45,22 @@ class KnobTest : public ::testing::Test
     CMouseEventResult press(CCoord x, CCoord y, int32_t buttons)
     {
         CPoint p(x, y);
-        return frame->platformOnMouseDown(p, buttons);
+        return frame_->platformOnMouseDown(p, buttons);
     }
     void move(CCoord x, CCoord y, int32_t buttons)
     {
         CPoint p(x, y);
-        frame->platformOnMouseMoved(p, buttons);
+        frame_->platformOnMouseMoved(p, buttons);
     }
     void release(CCoord x, CCoord y)
     {
         CPoint p(x, y);
-        frame->platformOnMouseUp(p, 0);
+        frame_->platformOnMouseUp(p, 0);
     }
 
-    Owned<CBitmap> strip;
-    CFrame* frame = nullptr;
-    RecordingListener listener;
+    Owned<CBitmap> strip_;
+    CFrame* frame_ = nullptr;
+    RecordingListener listener_;
 };
 
 struct FrameCase
@@ -115,13 +115,13 @@ TEST_F(KnobTest, DrawsTheStripFrameOfItsValueAndDetent)
     for (const FrameCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "steps " << c.steps << " value " << c.value);
-        Owned<CAnimKnob3> knob(new CAnimKnob3(kKnobRect, &listener, 12, kKnobFrames, kKnobSize,
-                                              strip.get(), CPoint(), c.steps, c.rangeStart,
+        Owned<CAnimKnob3> knob(new CAnimKnob3(kKnobRect, &listener_, 12, kKnobFrames, kKnobSize,
+                                              strip_.get(), CPoint(), c.steps, c.rangeStart,
                                               c.rangeEnd));
         knob->setValue(c.value);
         EXPECT_EQ(knob->frameIndex(), c.frame);
         auto image = render(*knob);
-        EXPECT_EQ(shownFrame(*image, kKnobRect, *strip, kKnobSize), c.frame);
+        EXPECT_EQ(shownFrame(*image, kKnobRect, *strip_, kKnobSize), c.frame);
         EXPECT_FALSE(knob->isDirty());
     }
 }
@@ -154,17 +154,17 @@ TEST_F(KnobTest, LinearDragFollowsDragScaleAndShift)
         knob->setDragScale(0.25f);
         knob->setValue(0.2f);
         redraw(knob);
-        listener.clear();
+        listener_.clear();
         EXPECT_EQ(press(42, 75, c.buttons), kMouseEventHandled);
-        EXPECT_TRUE(listener.heard.empty()) << "pressing alone changes nothing";
+        EXPECT_TRUE(listener_.heard.empty()) << "pressing alone changes nothing";
         move(42 + c.dx, 75 + c.dy, c.buttons);
         EXPECT_NEAR(knob->getValue(), c.expected, 1e-5);
-        ASSERT_EQ(listener.heard.size(), 1u);
-        EXPECT_NEAR(listener.heard[0].value, c.expected, 1e-5);
+        ASSERT_EQ(listener_.heard.size(), 1u);
+        EXPECT_NEAR(listener_.heard[0].value, c.expected, 1e-5);
         release(42 + c.dx, 75 + c.dy);
-        EXPECT_EQ(listener.begins, 1);
-        EXPECT_EQ(listener.ends, 1);
-        frame->removeView(knob);
+        EXPECT_EQ(listener_.begins, 1);
+        EXPECT_EQ(listener_.ends, 1);
+        frame_->removeView(knob);
     }
 }
 
@@ -209,20 +209,20 @@ TEST_F(KnobTest, ControlClickAndDoubleClickReset)
         knob->setDefaultValue(0.349485f);
         knob->setValue(0.8f);
         redraw(knob);
-        listener.clear();
+        listener_.clear();
         EXPECT_EQ(press(42, 75, buttons), kMouseDownEventHandledButDontNeedMovedOrUpEvents);
         EXPECT_FLOAT_EQ(knob->getValue(), 0.349485f);
-        ASSERT_EQ(listener.heard.size(), 1u);
-        EXPECT_FLOAT_EQ(listener.heard[0].value, 0.349485f);
-        EXPECT_EQ(listener.begins, 1);
-        EXPECT_EQ(listener.ends, 1);
+        ASSERT_EQ(listener_.heard.size(), 1u);
+        EXPECT_FLOAT_EQ(listener_.heard[0].value, 0.349485f);
+        EXPECT_EQ(listener_.begins, 1);
+        EXPECT_EQ(listener_.ends, 1);
 
         // Already at the reset value and drawn: nothing to report.
         redraw(knob);
-        listener.clear();
+        listener_.clear();
         press(42, 75, buttons);
-        EXPECT_TRUE(listener.heard.empty());
-        frame->removeView(knob);
+        EXPECT_TRUE(listener_.heard.empty());
+        frame_->removeView(knob);
     }
 }
 
@@ -233,7 +233,7 @@ TEST_F(KnobTest, IgnoresOtherButtonsAndWorksOnlyWithAListener)
     EXPECT_EQ(knob->onMouseDown(p, kRButton), kMouseEventNotHandled);
     knob->setListener(nullptr);
     EXPECT_EQ(knob->onMouseDown(p, kLButton), kMouseEventNotHandled);
-    EXPECT_EQ(listener.begins, 0);
+    EXPECT_EQ(listener_.begins, 0);
 }
 
 struct WheelCase
@@ -265,14 +265,14 @@ TEST_F(KnobTest, WheelStepsByNotchAndFineFactor)
         knob->setWheelStep(c.step);
         knob->setValue(c.start);
         redraw(knob);
-        listener.clear();
-        EXPECT_TRUE(frame->platformOnWheel(CPoint(42, 75), c.distance, c.buttons));
+        listener_.clear();
+        EXPECT_TRUE(frame_->platformOnWheel(CPoint(42, 75), c.distance, c.buttons));
         EXPECT_NEAR(knob->getValue(), c.expected, 1e-6);
-        ASSERT_EQ(listener.heard.size(), 1u);
-        EXPECT_NEAR(listener.heard[0].value, c.expected, 1e-6);
-        EXPECT_EQ(listener.begins, 1);
-        EXPECT_EQ(listener.ends, 1);
-        frame->removeView(knob);
+        ASSERT_EQ(listener_.heard.size(), 1u);
+        EXPECT_NEAR(listener_.heard[0].value, c.expected, 1e-6);
+        EXPECT_EQ(listener_.begins, 1);
+        EXPECT_EQ(listener_.ends, 1);
+        frame_->removeView(knob);
     }
 }
 
@@ -282,15 +282,15 @@ TEST_F(KnobTest, WheelAtTheEndReportsOnlyUntilRedrawn)
     knob->setWheelStep(0.05f);
     knob->setValue(0.98f);
     redraw(knob);
-    frame->platformOnWheel(CPoint(42, 75), 1.0f, 0);
+    frame_->platformOnWheel(CPoint(42, 75), 1.0f, 0);
     EXPECT_FLOAT_EQ(knob->getValue(), 1.0f);
-    EXPECT_EQ(listener.heard.size(), 1u);
+    EXPECT_EQ(listener_.heard.size(), 1u);
     redraw(knob);
-    listener.clear();
-    EXPECT_TRUE(frame->platformOnWheel(CPoint(42, 75), 1.0f, 0));
+    listener_.clear();
+    EXPECT_TRUE(frame_->platformOnWheel(CPoint(42, 75), 1.0f, 0));
     EXPECT_FLOAT_EQ(knob->getValue(), 1.0f);
-    EXPECT_TRUE(listener.heard.empty());
-    EXPECT_EQ(listener.begins, 0);
+    EXPECT_TRUE(listener_.heard.empty());
+    EXPECT_EQ(listener_.begins, 0);
 }
 
 } // namespace

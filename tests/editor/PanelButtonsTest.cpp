@@ -87,24 +87,24 @@ class SpeedButtonTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        strip.reset(new CBitmap(kSpeedStrip));
-        ASSERT_TRUE(strip->isLoaded());
-        frame = new CFrame(CRect(0, 0, 401, 570), nullptr, nullptr);
-        button = new CClickKickButton(kSpeedRect, &listener, 3, kButtonFrameHeight, strip.get());
-        frame->addView(button);
+        strip_.reset(new CBitmap(kSpeedStrip));
+        ASSERT_TRUE(strip_->isLoaded());
+        frame_ = new CFrame(CRect(0, 0, 401, 570), nullptr, nullptr);
+        button_ = new CClickKickButton(kSpeedRect, &listener_, 3, kButtonFrameHeight, strip_.get());
+        frame_->addView(button_);
     }
-    void TearDown() override { frame->close(); }
+    void TearDown() override { frame_->close(); }
 
     int shown()
     {
-        auto image = render(*button);
-        return shownFrame(*image, kSpeedRect, *strip, kButtonFrameHeight);
+        auto image = render(*button_);
+        return shownFrame(*image, kSpeedRect, *strip_, kButtonFrameHeight);
     }
 
-    Owned<CBitmap> strip;
-    CFrame* frame = nullptr;
-    CClickKickButton* button = nullptr;
-    RecordingListener listener;
+    Owned<CBitmap> strip_;
+    CFrame* frame_ = nullptr;
+    CClickKickButton* button_ = nullptr;
+    RecordingListener listener_;
 };
 
 TEST_F(SpeedButtonTest, EachPressFlipsTheValueAndReportsIt)
@@ -117,17 +117,17 @@ TEST_F(SpeedButtonTest, EachPressFlipsTheValueAndReportsIt)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.start);
-        button->setValue(c.start);
-        render(*button);
-        listener.clear();
+        button_->setValue(c.start);
+        render(*button_);
+        listener_.clear();
         CPoint p(340, 360);
-        EXPECT_EQ(frame->platformOnMouseDown(p, kLButton), kMouseEventHandled);
-        EXPECT_EQ(listener.values(), std::vector<float>{c.next});
-        frame->platformOnMouseUp(p, 0);
-        EXPECT_EQ(listener.values(), std::vector<float>{c.next}) << "nothing on release";
-        EXPECT_EQ(button->getValue(), c.next);
-        EXPECT_EQ(listener.begins, 1);
-        EXPECT_EQ(listener.ends, 1);
+        EXPECT_EQ(frame_->platformOnMouseDown(p, kLButton), kMouseEventHandled);
+        EXPECT_EQ(listener_.values(), std::vector<float>{c.next});
+        frame_->platformOnMouseUp(p, 0);
+        EXPECT_EQ(listener_.values(), std::vector<float>{c.next}) << "nothing on release";
+        EXPECT_EQ(button_->getValue(), c.next);
+        EXPECT_EQ(listener_.begins, 1);
+        EXPECT_EQ(listener_.ends, 1);
     }
 }
 
@@ -136,28 +136,28 @@ TEST_F(SpeedButtonTest, ShowsPressedWhileHeldWhateverTheValue)
     for (float start : {0.0f, 1.0f})
     {
         SCOPED_TRACE(start);
-        button->setValue(start);
+        button_->setValue(start);
         EXPECT_EQ(shown(), 0);
         CPoint p(340, 360);
-        frame->platformOnMouseDown(p, kLButton);
+        frame_->platformOnMouseDown(p, kLButton);
         EXPECT_EQ(shown(), 1);
         CPoint outside(10, 10);
-        frame->platformOnMouseMoved(outside, kLButton);
+        frame_->platformOnMouseMoved(outside, kLButton);
         EXPECT_EQ(shown(), 1) << "dragging off the button keeps it down";
-        button->setValue(0.5f); // the host moves the value meanwhile
+        button_->setValue(0.5f); // the host moves the value meanwhile
         EXPECT_EQ(shown(), 1);
-        frame->platformOnMouseUp(outside, 0);
+        frame_->platformOnMouseUp(outside, 0);
         EXPECT_EQ(shown(), 0);
-        EXPECT_FALSE(button->isPressed());
+        EXPECT_FALSE(button_->isPressed());
     }
 }
 
 TEST_F(SpeedButtonTest, IgnoresOtherButtons)
 {
     CPoint p(340, 360);
-    EXPECT_EQ(button->onMouseDown(p, kRButton), kMouseEventNotHandled);
-    EXPECT_FALSE(button->isPressed());
-    EXPECT_TRUE(listener.heard.empty());
+    EXPECT_EQ(button_->onMouseDown(p, kRButton), kMouseEventNotHandled);
+    EXPECT_FALSE(button_->isPressed());
+    EXPECT_TRUE(listener_.heard.empty());
 }
 
 } // namespace

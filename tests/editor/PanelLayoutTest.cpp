@@ -84,18 +84,18 @@ class PanelLayout : public ::testing::Test
     void SetUp() override
     {
         for (VstInt32 i = 0; i < 36; ++i)
-            effect->setParameter(i, presetValue(i));
-        ASSERT_TRUE(editor->openHeadless());
+            effect_->setParameter(i, presetValue(i));
+        ASSERT_TRUE(editor_->openHeadless());
     }
 
-    std::unique_ptr<FakeEffect> effect = std::make_unique<FakeEffect>();
-    RotaryEditor* editor = effect->rotaryEditor;
+    std::unique_ptr<FakeEffect> effect_ = std::make_unique<FakeEffect>();
+    RotaryEditor* editor_ = effect_->rotaryEditor;
 };
 
 TEST_F(PanelLayout, EveryControlInBuildOrderWithItsClassPlaceBitmapTagAndValue)
 {
     const std::vector<Row> rows = expectedPanel();
-    CFrame* frame = editor->getFrame();
+    CFrame* frame = editor_->getFrame();
     ASSERT_NE(frame, nullptr);
     // The panel first; the preset bar's 14 controls follow it (PresetBarTest).
     constexpr int32_t kPresetBarControls = 14;
@@ -118,7 +118,7 @@ TEST_F(PanelLayout, EveryControlInBuildOrderWithItsClassPlaceBitmapTagAndValue)
         auto* control = dynamic_cast<CControl*>(view);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->getTag(), row.tag);
-        EXPECT_EQ(control->getListener(), editor);
+        EXPECT_EQ(control->getListener(), editor_);
         const float expected = row.tag < 36 ? presetValue(row.tag) : 0.0f;
         EXPECT_FLOAT_EQ(control->getValue(), expected);
     }
@@ -164,7 +164,7 @@ TEST_F(PanelLayout, KnobsCarryTheirTuning)
     for (const Tuning& t : table)
     {
         SCOPED_TRACE(t.tag);
-        auto* knob = dynamic_cast<CAnimKnob3*>(editor->panelControl(t.tag));
+        auto* knob = dynamic_cast<CAnimKnob3*>(editor_->panelControl(t.tag));
         ASSERT_NE(knob, nullptr);
         EXPECT_FLOAT_EQ(knob->getDefaultValue(), t.reset);
         EXPECT_FLOAT_EQ(knob->getDragScale(), t.dragScale);
@@ -174,7 +174,7 @@ TEST_F(PanelLayout, KnobsCarryTheirTuning)
         EXPECT_FLOAT_EQ(knob->getStepRangeStart(), t.start);
         EXPECT_FLOAT_EQ(knob->getStepRangeEnd(), t.end);
     }
-    auto* lever = dynamic_cast<ZylVerticalSwitch*>(editor->panelControl(2));
+    auto* lever = dynamic_cast<ZylVerticalSwitch*>(editor_->panelControl(2));
     ASSERT_NE(lever, nullptr);
     EXPECT_FLOAT_EQ(lever->getDragTop(), 38.0f);
     EXPECT_FLOAT_EQ(lever->getDragBottom(), 152.0f);
@@ -183,7 +183,7 @@ TEST_F(PanelLayout, KnobsCarryTheirTuning)
     EXPECT_FLOAT_EQ(lever->getDefaultValue(), 0.0f);
     for (int32_t tag : {142, 143})
     {
-        auto* marker = dynamic_cast<ZylMarker*>(editor->panelControl(tag));
+        auto* marker = dynamic_cast<ZylMarker*>(editor_->panelControl(tag));
         ASSERT_NE(marker, nullptr);
         EXPECT_EQ(marker->getHighlightStart().x, -120);
         EXPECT_FLOAT_EQ(marker->getMarkerPhase(), 0.5f);
@@ -207,9 +207,9 @@ TEST_F(PanelLayout, StepsAndStripFramesFollowTheValue)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.tag << " at " << c.value);
-        effect->setParameter(c.tag, c.value);
-        editor->idle();
-        CControl* control = editor->panelControl(c.tag);
+        effect_->setParameter(c.tag, c.value);
+        editor_->idle();
+        CControl* control = editor_->panelControl(c.tag);
         if (auto* knob = dynamic_cast<CAnimKnob3*>(control))
             EXPECT_EQ(knob->frameIndex(), c.frame);
         else if (auto* movie = dynamic_cast<CMovieBitmap*>(control))
@@ -235,9 +235,9 @@ TEST_F(PanelLayout, DisplaysShowTheirParameterText)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
-        effect->setParameter(c.tag, c.value);
-        editor->idle();
-        CParamDisplay* display = editor->valueDisplay(c.tag, c.which);
+        effect_->setParameter(c.tag, c.value);
+        editor_->idle();
+        CParamDisplay* display = editor_->valueDisplay(c.tag, c.which);
         ASSERT_NE(display, nullptr);
         char text[256] = {};
         display->valueToText(text);

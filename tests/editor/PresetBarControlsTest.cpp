@@ -23,31 +23,31 @@ const CRect kManualRect(384, 554, 400, 568);
 class PresetBarTest : public ::testing::Test
 {
   protected:
-    void SetUp() override { frame = new CFrame(CRect(0, 0, 401, 570), nullptr, nullptr); }
+    void SetUp() override { frame_ = new CFrame(CRect(0, 0, 401, 570), nullptr, nullptr); }
     void TearDown() override
     {
-        if (frame) frame->close();
+        if (frame_) frame_->close();
     }
 
     template <class T> T* add(T* control)
     {
-        frame->addView(control);
+        frame_->addView(control);
         return control;
     }
     CMouseEventResult down(CCoord x, CCoord y, int32_t buttons)
     {
         CPoint p(x, y);
-        return frame->platformOnMouseDown(p, buttons);
+        return frame_->platformOnMouseDown(p, buttons);
     }
     void up(CCoord x, CCoord y)
     {
         CPoint p(x, y);
-        frame->platformOnMouseUp(p, 0);
+        frame_->platformOnMouseUp(p, 0);
     }
     void moveTo(CCoord x, CCoord y, int32_t buttons = 0)
     {
         CPoint p(x, y);
-        frame->platformOnMouseMoved(p, buttons);
+        frame_->platformOnMouseMoved(p, buttons);
     }
     int shown(CControl& control, const CBitmap& strip, CCoord frameHeight)
     {
@@ -55,8 +55,8 @@ class PresetBarTest : public ::testing::Test
         return shownFrame(*image, control.getViewSize(), strip, frameHeight);
     }
 
-    CFrame* frame = nullptr;
-    RecordingListener listener;
+    CFrame* frame_ = nullptr;
+    RecordingListener listener_;
 };
 
 TEST_F(PresetBarTest, KickButtonFiresOnPressAndDoubleClickOnlyButtonsWaitForADoubleClick)
@@ -82,20 +82,20 @@ TEST_F(PresetBarTest, KickButtonFiresOnPressAndDoubleClickOnlyButtonsWaitForADou
     {
         SCOPED_TRACE(testing::Message()
                      << "double-click only " << c.doubleClickOnly << " buttons " << c.buttons);
-        auto* button = add(new CPSKickButton(kBankLabelRect, &listener, 162, 10, strip.get(),
+        auto* button = add(new CPSKickButton(kBankLabelRect, &listener_, 162, 10, strip.get(),
                                              CPoint(), c.doubleClickOnly));
-        listener.clear();
+        listener_.clear();
         const CMouseEventResult result = down(30, 560, c.buttons);
-        EXPECT_EQ(listener.values(), c.heard) << "heard on the press itself";
+        EXPECT_EQ(listener_.values(), c.heard) << "heard on the press itself";
         EXPECT_EQ(result, c.heard.empty() ? kMouseDownEventHandledButDontNeedMovedOrUpEvents
                                           : kMouseEventHandled);
         EXPECT_EQ(button->isPressed(), !c.heard.empty());
         up(30, 560);
-        EXPECT_EQ(listener.values(), c.heard) << "nothing on release";
+        EXPECT_EQ(listener_.values(), c.heard) << "nothing on release";
         EXPECT_EQ(button->getValue(), 0.0f);
         EXPECT_FALSE(button->isPressed());
-        EXPECT_EQ(listener.begins, 0);
-        frame->removeView(button);
+        EXPECT_EQ(listener_.begins, 0);
+        frame_->removeView(button);
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(PresetBarTest, KickButtonLightsUnderTheMouseAndShowsThePress)
     Owned<CBitmap> strip(new CBitmap(kManualStrip));
     ASSERT_TRUE(strip->isLoaded());
     auto* button =
-        add(new CPSKickButton(kManualRect, &listener, 168, 14, strip.get(), CPoint(), false));
+        add(new CPSKickButton(kManualRect, &listener_, 168, 14, strip.get(), CPoint(), false));
     EXPECT_EQ(shown(*button, *strip, 14), 0);
     moveTo(390, 560);
     EXPECT_TRUE(button->isHovered());
@@ -143,16 +143,16 @@ TEST_F(PresetBarTest, SaveLoadButtonSendsHalfForAPlainRightClick)
         {kShift, {}},
     };
     Owned<CBitmap> strip(new CBitmap(kLoadBankStrip));
-    auto* button = add(new CSaveLoadButton(kLoadBankRect, &listener, 151, 14, strip.get()));
+    auto* button = add(new CSaveLoadButton(kLoadBankRect, &listener_, 151, 14, strip.get()));
     int framesDuringCall = -1;
-    listener.onValueChanged = [&](CControl*) { framesDuringCall = button->frameForState(); };
+    listener_.onValueChanged = [&](CControl*) { framesDuringCall = button->frameForState(); };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.buttons);
-        listener.clear();
+        listener_.clear();
         framesDuringCall = -1;
         const CMouseEventResult result = down(60, 560, c.buttons);
-        EXPECT_EQ(listener.values(), c.heard);
+        EXPECT_EQ(listener_.values(), c.heard);
         EXPECT_EQ(result, c.heard.empty() ? kMouseEventNotHandled
                                           : kMouseDownEventHandledButDontNeedMovedOrUpEvents);
         if (!c.heard.empty())
@@ -170,7 +170,7 @@ TEST_F(PresetBarTest, SaveLoadButtonLightsUnderTheMouseAndIgnoresKeys)
 {
     Owned<CBitmap> strip(new CBitmap(kLoadBankStrip));
     ASSERT_TRUE(strip->isLoaded());
-    auto* button = add(new CSaveLoadButton(kLoadBankRect, &listener, 151, 14, strip.get()));
+    auto* button = add(new CSaveLoadButton(kLoadBankRect, &listener_, 151, 14, strip.get()));
     EXPECT_EQ(shown(*button, *strip, 14), 0);
     moveTo(60, 560);
     EXPECT_EQ(shown(*button, *strip, 14), 1);
@@ -186,7 +186,7 @@ TEST_F(PresetBarTest, SaveLoadButtonLightsUnderTheMouseAndIgnoresKeys)
         EXPECT_EQ(button->onKeyDown(code), -1);
         EXPECT_EQ(button->onKeyUp(code), -1);
     }
-    EXPECT_TRUE(listener.heard.empty());
+    EXPECT_TRUE(listener_.heard.empty());
 }
 
 TEST_F(PresetBarTest, RockerSendsTheSidePressedAtOnce)
@@ -204,21 +204,21 @@ TEST_F(PresetBarTest, RockerSendsTheSidePressedAtOnce)
     };
     Owned<CBitmap> strip(new CBitmap(kRockerStrip));
     auto* rocker = add(
-        new CPSRockerSwitch(kRockerRect, &listener, 150, 14, strip.get(), CPoint(), kHorizontal));
+        new CPSRockerSwitch(kRockerRect, &listener_, 150, 14, strip.get(), CPoint(), kHorizontal));
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.x);
-        listener.clear();
+        listener_.clear();
         down(c.x, 560, c.buttons);
-        EXPECT_EQ(listener.values(), c.heard);
+        EXPECT_EQ(listener_.values(), c.heard);
         if (!c.heard.empty())
         {
             EXPECT_EQ(rocker->getValue(), c.heard[0]);
         }
         up(c.x, 560);
-        EXPECT_EQ(listener.values(), c.heard) << "nothing on release";
+        EXPECT_EQ(listener_.values(), c.heard) << "nothing on release";
         EXPECT_EQ(rocker->getValue(), 0.0f);
-        EXPECT_EQ(listener.begins, 0);
+        EXPECT_EQ(listener_.begins, 0);
     }
 }
 
@@ -227,7 +227,7 @@ TEST_F(PresetBarTest, RockerShowsHoverThenPressAndKeepsThePressedSideWhileHeld)
     Owned<CBitmap> strip(new CBitmap(kRockerStrip));
     ASSERT_TRUE(strip->isLoaded());
     auto* rocker = add(
-        new CPSRockerSwitch(kRockerRect, &listener, 150, 14, strip.get(), CPoint(), kHorizontal));
+        new CPSRockerSwitch(kRockerRect, &listener_, 150, 14, strip.get(), CPoint(), kHorizontal));
     const auto frameNow = [&] { return shown(*rocker, *strip, 14); };
     EXPECT_EQ(frameNow(), 0);
     moveTo(282, 560);
@@ -256,18 +256,18 @@ TEST_F(PresetBarTest, ButtonsSurviveTheWindowClosingInTheirListener)
     // the frame let it go (the sanitizer build catches any such use).
     Owned<CBitmap> arrow(new CBitmap(kLoadBankStrip));
     Owned<CBitmap> manual(new CBitmap(kManualStrip));
-    add(new CSaveLoadButton(kLoadBankRect, &listener, 151, 14, arrow.get()));
-    add(new CPSKickButton(kManualRect, &listener, 168, 14, manual.get(), CPoint(), false));
-    listener.onValueChanged = [&](CControl*)
+    add(new CSaveLoadButton(kLoadBankRect, &listener_, 151, 14, arrow.get()));
+    add(new CPSKickButton(kManualRect, &listener_, 168, 14, manual.get(), CPoint(), false));
+    listener_.onValueChanged = [&](CControl*)
     {
-        CFrame* closing = frame;
-        frame = nullptr;
+        CFrame* closing = frame_;
+        frame_ = nullptr;
         closing->close();
     };
     CPoint p(60, 560);
-    frame->platformOnMouseDown(p, kLButton);
-    ASSERT_EQ(frame, nullptr);
-    EXPECT_EQ(listener.heard.size(), 1u);
+    frame_->platformOnMouseDown(p, kLButton);
+    ASSERT_EQ(frame_, nullptr);
+    EXPECT_EQ(listener_.heard.size(), 1u);
     EXPECT_EQ(arrow->getNbReference(), 1) << "the button is gone";
 }
 
@@ -276,17 +276,17 @@ TEST_F(PresetBarTest, ButtonsCalledDirectlySurviveBeingRemovedInTheirListener)
     Owned<CBitmap> arrow(new CBitmap(kLoadBankStrip));
     Owned<CBitmap> manual(new CBitmap(kManualStrip));
     CControl* buttons[] = {
-        add(new CSaveLoadButton(kLoadBankRect, &listener, 151, 14, arrow.get())),
-        add(new CPSKickButton(kManualRect, &listener, 168, 14, manual.get(), CPoint(), false)),
+        add(new CSaveLoadButton(kLoadBankRect, &listener_, 151, 14, arrow.get())),
+        add(new CPSKickButton(kManualRect, &listener_, 168, 14, manual.get(), CPoint(), false)),
     };
-    listener.onValueChanged = [&](CControl* control) { frame->removeView(control, true); };
+    listener_.onValueChanged = [&](CControl* control) { frame_->removeView(control, true); };
     for (CControl* button : buttons)
     {
         CPoint p = button->getViewSize().getTopLeft();
         button->onMouseDown(p, kLButton); // its last reference goes inside this call
     }
-    EXPECT_EQ(listener.heard.size(), 2u);
-    EXPECT_EQ(frame->getNbViews(), 0);
+    EXPECT_EQ(listener_.heard.size(), 2u);
+    EXPECT_EQ(frame_->getNbViews(), 0);
     EXPECT_EQ(arrow->getNbReference(), 1);
     EXPECT_EQ(manual->getNbReference(), 1);
 }

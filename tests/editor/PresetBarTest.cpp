@@ -99,7 +99,7 @@ class PresetBarEditorTest : public ::testing::Test
     void open(BarEffect& e) { ASSERT_TRUE(e.bar()->openHeadless()); }
     CControl* control(int32_t tag, const BarEffect* e = nullptr) const
     {
-        return (e ? e : effect.get())->bar()->barControl(tag);
+        return (e ? e : effect_.get())->bar()->barControl(tag);
     }
     CZylTextEdit* nameField() const { return static_cast<CZylTextEdit*>(control(149)); }
     COptionMenu* menu() const { return static_cast<COptionMenu*>(control(161)); }
@@ -117,7 +117,7 @@ class PresetBarEditorTest : public ::testing::Test
         ASSERT_NE(target, nullptr) << tag;
         const CRect r = target->getViewSize();
         CPoint p(x < 0 ? (r.left + r.right) / 2 : r.left + x, (r.top + r.bottom) / 2);
-        CFrame* frame = (e ? e : effect.get())->bar()->getFrame();
+        CFrame* frame = (e ? e : effect_.get())->bar()->getFrame();
         frame->platformOnMouseDown(p, CButtonState(buttons));
         frame->platformOnMouseUp(p, CButtonState(0));
     }
@@ -126,17 +126,17 @@ class PresetBarEditorTest : public ::testing::Test
     // runs body.
     void scriptDialog(const std::string& body)
     {
-        const std::string script = dir / "dialog.sh";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (dir / "args.txt")
+        const std::string script = dir_ / "dialog.sh";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (dir_ / "args.txt")
                               << "'\n"
                               << body << "\n";
         std::filesystem::permissions(script, std::filesystem::perms(0755));
-        editor->setFileDialogProgram(script.c_str());
+        editor_->setFileDialogProgram(script.c_str());
     }
     void dialogAnswers(const std::string& path) { scriptDialog("echo '" + path + "'"); }
     std::string dialogArgs() const
     {
-        std::ifstream in(dir / "args.txt");
+        std::ifstream in(dir_ / "args.txt");
         std::stringstream all;
         all << in.rdbuf();
         return all.str();
@@ -145,12 +145,12 @@ class PresetBarEditorTest : public ::testing::Test
     // seconds: the scripts answer at once or after a short sleep).
     bool idleUntilDialogEnds() const
     {
-        for (int i = 0; i < 500 && editor->isFileDialogUp(); ++i)
+        for (int i = 0; i < 500 && editor_->isFileDialogUp(); ++i)
         {
-            editor->idle();
+            editor_->idle();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return !editor->isFileDialogUp();
+        return !editor_->isFileDialogUp();
     }
 
     void expectBarShows(int current, const std::string& field) const
@@ -161,16 +161,16 @@ class PresetBarEditorTest : public ::testing::Test
         EXPECT_EQ(nameField()->getText(), field);
     }
 
-    testfs::TempFolder dir;
-    testfs::ScopedEnv config{"XDG_CONFIG_HOME", (dir.path() / "config").string()};
-    std::unique_ptr<BarEffect> effect = std::make_unique<BarEffect>();
-    BarEditor* editor = effect->bar();
+    testfs::TempFolder dir_;
+    testfs::ScopedEnv config_{"XDG_CONFIG_HOME", (dir_.path() / "config").string()};
+    std::unique_ptr<BarEffect> effect_ = std::make_unique<BarEffect>();
+    BarEditor* editor_ = effect_->bar();
 };
 
 TEST_F(PresetBarEditorTest, BarIsBuiltAsTheTableStatesAboveThePanel)
 {
-    effect->selectPreset(7);
-    open(*effect);
+    effect_->selectPreset(7);
+    open(*effect_);
     const struct
     {
         std::type_index cls;
@@ -195,7 +195,7 @@ TEST_F(PresetBarEditorTest, BarIsBuiltAsTheTableStatesAboveThePanel)
         {typeid(CPSKickButton), 165, CRect(349, 554, 361, 568), 19996, 14, false},
         {typeid(CPSKickButton), 168, CRect(384, 554, 400, 568), 989, 14, false},
     };
-    const CFrame* frame = editor->getFrame();
+    const CFrame* frame = editor_->getFrame();
     const int32_t first = frame->getNbViews() - static_cast<int32_t>(std::size(rows));
     ASSERT_GT(first, 0) << "the panel comes first";
     for (std::size_t i = 0; i < std::size(rows); ++i)
@@ -244,14 +244,14 @@ TEST_F(PresetBarEditorTest, BarIsBuiltAsTheTableStatesAboveThePanel)
 
 TEST_F(PresetBarEditorTest, ReopenedMenuListsTheCurrentNamesAndChecksTheCurrentPreset)
 {
-    open(*effect);
-    editor->close();
+    open(*effect_);
+    editor_->close();
     for (int i : {0, 12, 31})
-        effect->presetMemory().setName(i, ("Renamed " + std::to_string(i)).c_str());
-    effect->selectPreset(12);
-    open(*effect);
+        effect_->presetMemory().setName(i, ("Renamed " + std::to_string(i)).c_str());
+    effect_->selectPreset(12);
+    open(*effect_);
     for (int i = 0; i < kPresetCount; ++i)
-        EXPECT_STREQ(menu()->getEntry(i)->getTitle(), effect->presetMemory().name(i));
+        EXPECT_STREQ(menu()->getEntry(i)->getTitle(), effect_->presetMemory().name(i));
     expectBarShows(12, "Renamed 12");
     EXPECT_EQ(control(150)->getValue(), 0.0f);
 }
@@ -264,15 +264,15 @@ TEST_F(PresetBarEditorTest, RockerStepsOneSlotAndStopsAtBothEnds)
         bool right;
         int expected;
     } cases[] = {{31, true, 31}, {0, false, 0}, {5, true, 6}, {5, false, 4}};
-    open(*effect);
+    open(*effect_);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.start);
-        effect->selectPreset(c.start);
+        effect_->selectPreset(c.start);
         // The centre line belongs to the right half.
         click(150, kLButton, c.right ? 31.0 / 2 : 1);
-        EXPECT_EQ(effect->getCurrentPreset(), c.expected);
-        EXPECT_STREQ(effect->presetMemory().name(c.expected),
+        EXPECT_EQ(effect_->getCurrentPreset(), c.expected);
+        EXPECT_STREQ(effect_->presetMemory().name(c.expected),
                      BarEffect::nameOf("Slot", c.expected).c_str());
         expectBarShows(c.expected, BarEffect::nameOf("Slot", c.expected));
     }
@@ -280,20 +280,20 @@ TEST_F(PresetBarEditorTest, RockerStepsOneSlotAndStopsAtBothEnds)
 
 TEST_F(PresetBarEditorTest, MenuEntrySelectsItsSlotAndStoresItsTitle)
 {
-    open(*effect);
+    open(*effect_);
     menu()->getEntry(5)->setTitle("Chosen from the list");
     menu()->popupClosed(5);
-    EXPECT_EQ(effect->getCurrentPreset(), 5);
-    EXPECT_STREQ(effect->presetMemory().name(5), "Chosen from the list");
-    EXPECT_FLOAT_EQ(effect->getParameter(17), BarEffect::valueOf(5, 17));
+    EXPECT_EQ(effect_->getCurrentPreset(), 5);
+    EXPECT_STREQ(effect_->presetMemory().name(5), "Chosen from the list");
+    EXPECT_FLOAT_EQ(effect_->getParameter(17), BarEffect::valueOf(5, 17));
     expectBarShows(5, "Chosen from the list");
 }
 
 TEST_F(PresetBarEditorTest, TypedNameRenamesTheCurrentSlotWithinTheNameRule)
 {
-    effect->selectPreset(3);
-    open(*effect);
-    CFrame* frame = editor->getFrame();
+    effect_->selectPreset(3);
+    open(*effect_);
+    CFrame* frame = editor_->getFrame();
     click(149);
     ASSERT_TRUE(nameField()->isEditing());
     for (int i = 0; i < 40; ++i) // clears "Slot 3" and more
@@ -310,7 +310,7 @@ TEST_F(PresetBarEditorTest, TypedNameRenamesTheCurrentSlotWithinTheNameRule)
     VstKeyCode enter{0, VKEY_RETURN, 0};
     frame->platformOnKeyDown(enter);
 
-    EXPECT_EQ(effect->presetMemory().name(3), typed.substr(0, 23));
+    EXPECT_EQ(effect_->presetMemory().name(3), typed.substr(0, 23));
     EXPECT_EQ(menu()->getEntry(3)->getTitle(), typed.substr(0, 24));
     expectBarShows(3, typed.substr(0, 24));
 }
@@ -338,14 +338,14 @@ TEST_F(PresetBarEditorTest, NamesAreCutAtWholeUtf8Characters)
          "Gr\xC3\xBC\xC3\x9F"
          "e"},
     };
-    effect->selectPreset(9);
-    open(*effect);
+    effect_->selectPreset(9);
+    open(*effect_);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.shown);
         nameField()->setText(c.text.c_str());
         nameField()->valueChanged();
-        EXPECT_EQ(effect->presetMemory().name(9), c.stored);
+        EXPECT_EQ(effect_->presetMemory().name(9), c.stored);
         EXPECT_EQ(menu()->getEntry(9)->getTitle(), c.shown);
         EXPECT_EQ(nameField()->getText(), c.shown);
     }
@@ -361,7 +361,7 @@ TEST_F(PresetBarEditorTest, CompareMemoriesCarryAPresetToAnotherInstance)
         int target;
     } memories[] = {{164, 166, 3, 20}, {165, 167, 11, 21}};
     BarEffect other("Other");
-    open(*effect);
+    open(*effect_);
     open(other);
     // Both memories are filled before either is recalled: they are apart.
     for (const auto& m : memories)
@@ -397,8 +397,8 @@ TEST_F(PresetBarEditorTest, LabelsStoreOnDoubleClickAndClearOnControlDoubleClick
         const char* value;
         std::size_t bytes;
     } labels[] = {{162, "DefaultBank", kBankFileBytes}, {163, "DefaultPreset", kPresetFileBytes}};
-    open(*effect);
-    SettingsStore* settings = editor->presetStore().settings();
+    open(*effect_);
+    SettingsStore* settings = editor_->presetStore().settings();
     for (const auto& label : labels)
     {
         SCOPED_TRACE(label.value);
@@ -431,12 +431,12 @@ TEST_F(PresetBarEditorTest, SelectorsShowTheirTitlesFolderAndFileType)
         {154, kLButton, {"--title=Save preset", "--save", "--filename=/zyl/presets/Bright.zyl"}},
         {154, kRButton, {"--title=Save preset"}},
     };
-    FileLocations& where = editor->presetFiles().locations();
+    FileLocations& where = editor_->presetFiles().locations();
     std::snprintf(where.currentDir, sizeof where.currentDir, "/zyl/presets/");
     std::snprintf(where.currentPresetFile, sizeof where.currentPresetFile, "Bright.zyl");
     std::snprintf(where.currentBankFile, sizeof where.currentBankFile, "Live.zyw");
     scriptDialog("exit 1"); // cancelled
-    open(*effect);
+    open(*effect_);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.args.front());
@@ -447,22 +447,22 @@ TEST_F(PresetBarEditorTest, SelectorsShowTheirTitlesFolderAndFileType)
             EXPECT_NE(args.find(expected + "\n"), std::string::npos) << args;
         // A middle click starts nothing.
         click(c.tag, kMButton);
-        EXPECT_FALSE(editor->isFileDialogUp());
+        EXPECT_FALSE(editor_->isFileDialogUp());
     }
     EXPECT_STREQ(where.currentDir, "/zyl/presets/") << "a cancelled selector changes nothing";
 }
 
 TEST_F(PresetBarEditorTest, SavedFilesLoadBackThroughTheSelector)
 {
-    const std::string bankPath = dir / "bank.zyw";
-    const std::string presetPath = dir / "preset.zyl";
-    effect->selectPreset(3);
-    open(*effect);
+    const std::string bankPath = dir_ / "bank.zyw";
+    const std::string presetPath = dir_ / "preset.zyl";
+    effect_->selectPreset(3);
+    open(*effect_);
 
     dialogAnswers(bankPath);
     click(152);
     // The arrow stays pressed while its selector is up.
-    EXPECT_TRUE(editor->isFileDialogUp());
+    EXPECT_TRUE(editor_->isFileDialogUp());
     EXPECT_EQ(fileButton(152)->frameForState(), 2);
     click(153); // one selector at a time
     EXPECT_FALSE(fileButton(153)->isHeld());
@@ -470,19 +470,19 @@ TEST_F(PresetBarEditorTest, SavedFilesLoadBackThroughTheSelector)
     EXPECT_FALSE(fileButton(152)->isHeld());
     EXPECT_NE(fileButton(152)->frameForState(), 2);
     EXPECT_EQ(std::filesystem::file_size(bankPath), kBankFileBytes);
-    EXPECT_EQ(std::string(editor->presetFiles().locations().currentBankFile), "bank.zyw");
+    EXPECT_EQ(std::string(editor_->presetFiles().locations().currentBankFile), "bank.zyw");
 
-    effect->nameSlots("Changed");
-    effect->selectPreset(5);
+    effect_->nameSlots("Changed");
+    effect_->selectPreset(5);
     click(151);
     ASSERT_TRUE(idleUntilDialogEnds());
     for (int i = 0; i < kPresetCount; ++i)
     {
-        EXPECT_EQ(effect->presetMemory().name(i), BarEffect::nameOf("Slot", i));
-        EXPECT_STREQ(menu()->getEntry(i)->getTitle(), effect->presetMemory().name(i));
+        EXPECT_EQ(effect_->presetMemory().name(i), BarEffect::nameOf("Slot", i));
+        EXPECT_STREQ(menu()->getEntry(i)->getTitle(), effect_->presetMemory().name(i));
     }
     // A bank always ends on slot 0, whatever it names.
-    EXPECT_EQ(effect->getCurrentPreset(), 0);
+    EXPECT_EQ(effect_->getCurrentPreset(), 0);
     expectBarShows(0, "Slot 0");
 
     menu()->popupClosed(4);
@@ -493,10 +493,10 @@ TEST_F(PresetBarEditorTest, SavedFilesLoadBackThroughTheSelector)
     menu()->popupClosed(9);
     click(153);
     ASSERT_TRUE(idleUntilDialogEnds());
-    EXPECT_EQ(effect->getCurrentPreset(), 9);
-    EXPECT_EQ(effect->presetMemory().name(9), BarEffect::nameOf("Slot", 4));
+    EXPECT_EQ(effect_->getCurrentPreset(), 9);
+    EXPECT_EQ(effect_->presetMemory().name(9), BarEffect::nameOf("Slot", 4));
     for (int k = 0; k < kPresetValueCount; ++k)
-        EXPECT_FLOAT_EQ(effect->presetMemory().value(9, k), BarEffect::valueOf(4, k));
+        EXPECT_FLOAT_EQ(effect_->presetMemory().value(9, k), BarEffect::valueOf(4, k));
     for (int i = 0; i < kPresetCount; ++i)
         EXPECT_EQ(menu()->getEntry(i)->getTitle(), BarEffect::nameOf("Slot", i == 9 ? 4 : i));
     expectBarShows(9, BarEffect::nameOf("Slot", 4));
@@ -504,7 +504,7 @@ TEST_F(PresetBarEditorTest, SavedFilesLoadBackThroughTheSelector)
 
 TEST_F(PresetBarEditorTest, PendingFileChoiceIsDroppedWhenTheEditorGoes)
 {
-    const std::string bankPath = dir / "other.zyw";
+    const std::string bankPath = dir_ / "other.zyw";
     {
         BarEffect other("Other");
         ASSERT_TRUE(other.bar()->saveBankFileTo(bankPath.c_str()));
@@ -514,23 +514,23 @@ TEST_F(PresetBarEditorTest, PendingFileChoiceIsDroppedWhenTheEditorGoes)
     for (const bool destroyEffect : {false, true})
     {
         SCOPED_TRACE(destroyEffect);
-        open(*effect);
+        open(*effect_);
         click(151);
-        ASSERT_TRUE(editor->isFileDialogUp());
+        ASSERT_TRUE(editor_->isFileDialogUp());
         if (destroyEffect)
         {
-            effect.reset(); // closes the editor, then frees it
+            effect_.reset(); // closes the editor, then frees it
             continue;
         }
-        editor->close();
-        EXPECT_FALSE(editor->isFileDialogUp());
+        editor_->close();
+        EXPECT_FALSE(editor_->isFileDialogUp());
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        open(*effect);
+        open(*effect_);
         for (int i = 0; i < 5; ++i)
-            editor->idle();
-        EXPECT_EQ(effect->presetMemory().name(0), std::string("Slot 0"));
-        EXPECT_STREQ(editor->presetFiles().locations().currentBankFile, "");
-        editor->close();
+            editor_->idle();
+        EXPECT_EQ(effect_->presetMemory().name(0), std::string("Slot 0"));
+        EXPECT_STREQ(editor_->presetFiles().locations().currentBankFile, "");
+        editor_->close();
     }
 }
 
@@ -542,14 +542,14 @@ TEST_F(PresetBarEditorTest, NameReportsFromAnotherThreadWaitForTheWindowsIdle)
     const VstInt32 size = source.getChunk(&chunk);
     ASSERT_GT(size, 0);
 
-    effect->selectPreset(2);
-    open(*effect);
+    effect_->selectPreset(2);
+    open(*effect_);
     std::thread host(
         [&]
         {
-            ASSERT_EQ(effect->setChunk(chunk, size), 0);
+            ASSERT_EQ(effect_->setChunk(chunk, size), 0);
             char name[] = "Named by the host, 30 bytes..";
-            effect->setProgramName(name);
+            effect_->setProgramName(name);
         });
     host.join();
 
@@ -557,7 +557,7 @@ TEST_F(PresetBarEditorTest, NameReportsFromAnotherThreadWaitForTheWindowsIdle)
     EXPECT_STREQ(menu()->getEntry(0)->getTitle(), "Slot 0");
     expectBarShows(2, "Slot 2");
 
-    editor->idle();
+    editor_->idle();
     const std::string shown = std::string("Named by the host, 30 bytes..").substr(0, 24);
     for (int i = 0; i < kPresetCount; ++i)
         EXPECT_EQ(menu()->getEntry(i)->getTitle(), i == 6 ? shown : BarEffect::nameOf("Chunk", i));
@@ -582,8 +582,8 @@ TEST_F(PresetBarEditorTest, ManualOpensTheStoredPathOrSaysWhyNot)
         {true, Result::Failed, true, {generic}},
         {true, Result::Opened, true, {}},
     };
-    open(*effect);
-    SettingsStore* settings = editor->presetStore().settings();
+    open(*effect_);
+    SettingsStore* settings = editor_->presetStore().settings();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(static_cast<int>(c.result));
@@ -591,15 +591,15 @@ TEST_F(PresetBarEditorTest, ManualOpensTheStoredPathOrSaysWhyNot)
             ASSERT_TRUE(settings->writeString("ManualPath", path.c_str()));
         else
             settings->erase("ManualPath");
-        editor->opened.clear();
-        editor->messages.clear();
-        editor->openResult = c.result;
-        CFrame* frame = editor->getFrame();
+        editor_->opened.clear();
+        editor_->messages.clear();
+        editor_->openResult = c.result;
+        CFrame* frame = editor_->getFrame();
         CPoint at(392, 561);
         frame->platformOnMouseDown(at, CButtonState(kLButton));
-        EXPECT_EQ(editor->opened,
+        EXPECT_EQ(editor_->opened,
                   c.opens ? std::vector<std::string>{path} : std::vector<std::string>{});
-        EXPECT_EQ(editor->messages, c.messages);
+        EXPECT_EQ(editor_->messages, c.messages);
         // Released already, before the mouse comes up.
         auto* button = static_cast<CPSKickButton*>(control(168));
         EXPECT_FALSE(button->isPressed());

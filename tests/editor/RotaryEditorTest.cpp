@@ -23,16 +23,16 @@ using editortest::FakeEffect;
 class RotaryEditorTest : public ::testing::Test
 {
   protected:
-    CControl* control(int32_t tag) const { return editor->panelControl(tag); }
+    CControl* control(int32_t tag) const { return editor_->panelControl(tag); }
 
-    std::unique_ptr<FakeEffect> effect = std::make_unique<FakeEffect>();
-    RotaryEditor* editor = effect->rotaryEditor;
+    std::unique_ptr<FakeEffect> effect_ = std::make_unique<FakeEffect>();
+    RotaryEditor* editor_ = effect_->rotaryEditor;
 };
 
 TEST_F(RotaryEditorTest, ReportsThePanelSize)
 {
     ERect* rect = nullptr;
-    ASSERT_TRUE(editor->getRect(&rect));
+    ASSERT_TRUE(editor_->getRect(&rect));
     EXPECT_EQ(rect->left, 0);
     EXPECT_EQ(rect->top, 0);
     EXPECT_EQ(rect->right, 401);
@@ -41,65 +41,65 @@ TEST_F(RotaryEditorTest, ReportsThePanelSize)
 
 TEST_F(RotaryEditorTest, AutomationWhileClosedShowsAtOpen)
 {
-    effect->setParameter(17, 0.73f);
-    editor->idle(); // closed: nothing to do, nothing to crash
-    ASSERT_TRUE(editor->openHeadless());
+    effect_->setParameter(17, 0.73f);
+    editor_->idle(); // closed: nothing to do, nothing to crash
+    ASSERT_TRUE(editor_->openHeadless());
     EXPECT_FLOAT_EQ(control(17)->getValue(), 0.73f);
-    EXPECT_FLOAT_EQ(editor->valueDisplay(17)->getValue(), 0.73f);
+    EXPECT_FLOAT_EQ(editor_->valueDisplay(17)->getValue(), 0.73f);
 }
 
 TEST_F(RotaryEditorTest, ParameterChangesReachControlsAtTheNextIdle)
 {
-    ASSERT_TRUE(editor->openHeadless());
-    effect->setParameter(17, 0.2f);
-    effect->setParameter(10, 0.6f);
-    effect->setParameter(0, 1.0f);
+    ASSERT_TRUE(editor_->openHeadless());
+    effect_->setParameter(17, 0.2f);
+    effect_->setParameter(10, 0.6f);
+    effect_->setParameter(0, 1.0f);
     // Recorded only: the window thread applies them.
     EXPECT_NE(control(17)->getValue(), 0.2f);
-    editor->idle();
+    editor_->idle();
     EXPECT_FLOAT_EQ(control(17)->getValue(), 0.2f);
-    EXPECT_FLOAT_EQ(editor->valueDisplay(17)->getValue(), 0.2f);
+    EXPECT_FLOAT_EQ(editor_->valueDisplay(17)->getValue(), 0.2f);
     EXPECT_FLOAT_EQ(control(10)->getValue(), 0.6f);
-    EXPECT_FLOAT_EQ(editor->valueDisplay(10, 0)->getValue(), 0.6f);
-    EXPECT_FLOAT_EQ(editor->valueDisplay(10, 1)->getValue(), 0.6f);
+    EXPECT_FLOAT_EQ(editor_->valueDisplay(10, 0)->getValue(), 0.6f);
+    EXPECT_FLOAT_EQ(editor_->valueDisplay(10, 1)->getValue(), 0.6f);
     EXPECT_FLOAT_EQ(control(0)->getValue(), 1.0f);
 }
 
 TEST_F(RotaryEditorTest, KnobDragReachesEffectAndHostAutomation)
 {
-    effect->setParameter(17, 0.5f);
-    ASSERT_TRUE(editor->openHeadless());
-    CFrame* frame = editor->getFrame();
+    effect_->setParameter(17, 0.5f);
+    ASSERT_TRUE(editor_->openHeadless());
+    CFrame* frame = editor_->getFrame();
     // HSlowSpd: a drag of 0.4 * 1000 px sweeps the range; 40 px up is 0.1.
     CPoint at(42, 75);
     frame->platformOnMouseDown(at, CButtonState(kLButton));
     CPoint up(42, 35);
     frame->platformOnMouseMoved(up, CButtonState(kLButton));
     frame->platformOnMouseUp(up, CButtonState(kLButton));
-    EXPECT_NEAR(effect->getParameter(17), 0.6f, 1e-4f);
-    ASSERT_FALSE(effect->automated.empty());
-    EXPECT_EQ(effect->automated.back().index, 17);
-    EXPECT_NEAR(effect->automated.back().value, 0.6f, 1e-4f);
-    editor->idle();
-    EXPECT_NEAR(editor->valueDisplay(17)->getValue(), 0.6f, 1e-4f);
+    EXPECT_NEAR(effect_->getParameter(17), 0.6f, 1e-4f);
+    ASSERT_FALSE(effect_->automated.empty());
+    EXPECT_EQ(effect_->automated.back().index, 17);
+    EXPECT_NEAR(effect_->automated.back().value, 0.6f, 1e-4f);
+    editor_->idle();
+    EXPECT_NEAR(editor_->valueDisplay(17)->getValue(), 0.6f, 1e-4f);
 }
 
 TEST_F(RotaryEditorTest, SpeedButtonThrowsTheLeverFirst)
 {
-    ASSERT_TRUE(editor->openHeadless());
+    ASSERT_TRUE(editor_->openHeadless());
     for (float speed : {1.0f, 0.0f})
     {
         SCOPED_TRACE(speed);
-        effect->automated.clear();
+        effect_->automated.clear();
         CControl* button = control(3);
         button->setValue(speed);
-        editor->valueChanged(button);
-        ASSERT_EQ(effect->automated.size(), 2u);
-        EXPECT_EQ(effect->automated[0].index, 2);
-        EXPECT_EQ(effect->automated[0].value, speed);
-        EXPECT_EQ(effect->automated[1].index, 3);
-        EXPECT_EQ(effect->automated[1].value, speed);
-        editor->idle();
+        editor_->valueChanged(button);
+        ASSERT_EQ(effect_->automated.size(), 2u);
+        EXPECT_EQ(effect_->automated[0].index, 2);
+        EXPECT_EQ(effect_->automated[0].value, speed);
+        EXPECT_EQ(effect_->automated[1].index, 3);
+        EXPECT_EQ(effect_->automated[1].value, speed);
+        editor_->idle();
         EXPECT_EQ(control(2)->getValue(), speed);
     }
 }
@@ -118,18 +118,18 @@ TEST_F(RotaryEditorTest, MidiChannelRockerStepsOnePositionAndClamps)
                           {0.0f, -1.0f, 0.0f},
                           {0.0f, 1.0f, step},
                           {5 * step, 1.0f, 6 * step}};
-    ASSERT_TRUE(editor->openHeadless());
+    ASSERT_TRUE(editor_->openHeadless());
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.from << " by " << c.press);
-        effect->setParameter(35, c.from);
-        editor->idle();
+        effect_->setParameter(35, c.from);
+        editor_->idle();
         CControl* rocker = control(148);
         rocker->setValue(c.press);
-        editor->valueChanged(rocker);
+        editor_->valueChanged(rocker);
         rocker->setValue(0.0f);
-        editor->idle();
-        EXPECT_NEAR(effect->getParameter(35), c.to, 1e-6f);
+        editor_->idle();
+        EXPECT_NEAR(effect_->getParameter(35), c.to, 1e-6f);
         EXPECT_NEAR(control(35)->getValue(), c.to, 1e-6f);
     }
 }
@@ -147,16 +147,16 @@ TEST_F(RotaryEditorTest, IdleMovesMarkersAndIndicators)
         {1.25, -0.25, false, 0.25f, 0.75f}, // brought back into one turn
         {0.1, 0.9, true, 0.5f, 0.5f},       // amp only parks both bands
     };
-    ASSERT_TRUE(editor->openHeadless());
+    ASSERT_TRUE(editor_->openHeadless());
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.horn << ", " << c.drum);
-        effect->horn = c.horn;
-        effect->drum = c.drum;
-        effect->speakersBypassed = c.ampOnly;
-        effect->mod = 0.6f;
-        effect->sustain = 1.0f;
-        editor->idle();
+        effect_->horn = c.horn;
+        effect_->drum = c.drum;
+        effect_->speakersBypassed = c.ampOnly;
+        effect_->mod = 0.6f;
+        effect_->sustain = 1.0f;
+        editor_->idle();
         EXPECT_FLOAT_EQ(control(142)->getValue(), c.hornShown);
         EXPECT_FLOAT_EQ(control(143)->getValue(), c.drumShown);
         EXPECT_FLOAT_EQ(control(145)->getValue(), 0.6f);
@@ -166,8 +166,8 @@ TEST_F(RotaryEditorTest, IdleMovesMarkersAndIndicators)
 
 TEST_F(RotaryEditorTest, AboutPictureHoldsTheAnimationUntilClickedAway)
 {
-    ASSERT_TRUE(editor->openHeadless());
-    CFrame* frame = editor->getFrame();
+    ASSERT_TRUE(editor_->openHeadless());
+    CFrame* frame = editor_->getFrame();
     CControl* about = control(147);
     CPoint title(100, 167);
     auto click = [&](CPoint at, int32_t buttons)
@@ -175,8 +175,8 @@ TEST_F(RotaryEditorTest, AboutPictureHoldsTheAnimationUntilClickedAway)
         frame->platformOnMouseDown(at, CButtonState(buttons));
         frame->platformOnMouseUp(at, CButtonState(buttons));
     };
-    effect->horn = 0.2;
-    editor->idle();
+    effect_->horn = 0.2;
+    editor_->idle();
 
     click(title, kRButton);
     EXPECT_EQ(about->getValue(), 0.0f);
@@ -191,26 +191,26 @@ TEST_F(RotaryEditorTest, AboutPictureHoldsTheAnimationUntilClickedAway)
     EXPECT_EQ(picture->getViewSize().bottom, 533);
 
     // Shown: the markers stay, parameter changes still arrive.
-    effect->horn = 0.7;
-    effect->setParameter(17, 0.9f);
-    editor->idle();
+    effect_->horn = 0.7;
+    effect_->setParameter(17, 0.9f);
+    editor_->idle();
     EXPECT_FLOAT_EQ(control(142)->getValue(), 0.2f);
     EXPECT_FLOAT_EQ(control(17)->getValue(), 0.9f);
 
     click(CPoint(300, 300), kLButton); // anywhere on the picture
     EXPECT_EQ(about->getValue(), 0.0f);
     EXPECT_EQ(frame->getModalView(), nullptr);
-    editor->idle();
+    editor_->idle();
     EXPECT_FLOAT_EQ(control(142)->getValue(), 0.7f);
 }
 
 TEST_F(RotaryEditorTest, OpeningTwiceLeavesOneFrame)
 {
-    ASSERT_TRUE(editor->openHeadless());
-    CFrame* first = editor->getFrame();
+    ASSERT_TRUE(editor_->openHeadless());
+    CFrame* first = editor_->getFrame();
     first->remember();
-    ASSERT_TRUE(editor->openHeadless());
-    EXPECT_NE(editor->getFrame(), first);
+    ASSERT_TRUE(editor_->openHeadless());
+    EXPECT_NE(editor_->getFrame(), first);
     // The first frame was closed: emptied, and only our reference is left.
     EXPECT_EQ(first->getNbViews(), 0);
     EXPECT_EQ(first->getNbReference(), 1);
@@ -219,23 +219,23 @@ TEST_F(RotaryEditorTest, OpeningTwiceLeavesOneFrame)
 
 TEST_F(RotaryEditorTest, ClosedEditorForgetsItsControls)
 {
-    EXPECT_FALSE(editor->open(nullptr));
-    EXPECT_EQ(editor->getFrame(), nullptr);
-    ASSERT_TRUE(editor->openHeadless());
-    editor->close();
-    EXPECT_EQ(editor->getFrame(), nullptr);
+    EXPECT_FALSE(editor_->open(nullptr));
+    EXPECT_EQ(editor_->getFrame(), nullptr);
+    ASSERT_TRUE(editor_->openHeadless());
+    editor_->close();
+    EXPECT_EQ(editor_->getFrame(), nullptr);
     for (int32_t tag : {0, 17, 35, 142, 148})
         EXPECT_EQ(control(tag), nullptr) << tag;
-    effect->setParameter(17, 0.9f);
-    editor->idle();
-    ASSERT_TRUE(editor->openHeadless());
+    effect_->setParameter(17, 0.9f);
+    editor_->idle();
+    ASSERT_TRUE(editor_->openHeadless());
     EXPECT_FLOAT_EQ(control(17)->getValue(), 0.9f);
 }
 
 TEST_F(RotaryEditorTest, FrameDrawsOnlyTheUpdateAreaAndKeepsTheClip)
 {
-    ASSERT_TRUE(editor->openHeadless());
-    CFrame* frame = editor->getFrame();
+    ASSERT_TRUE(editor_->openHeadless());
+    CFrame* frame = editor_->getFrame();
     COffscreenContext image(nullptr, 401, 570);
     const CRect clip = image.getClipRect();
     frame->drawRect(&image, CRect(10, 10, 10, 300)); // empty: nothing at all
@@ -253,8 +253,8 @@ TEST_F(RotaryEditorTest, FrameDrawsOnlyTheUpdateAreaAndKeepsTheClip)
 
 TEST_F(RotaryEditorTest, EffectDestroyedWithTheWindowOpen)
 {
-    ASSERT_TRUE(editor->openHeadless());
-    effect.reset(); // must close the frame; ASan reports anything left
+    ASSERT_TRUE(editor_->openHeadless());
+    effect_.reset(); // must close the frame; ASan reports anything left
 }
 
 // Parameter changes from another thread (MIDI, automation) while the window
@@ -267,14 +267,14 @@ TEST_F(RotaryEditorTest, ChangesFromAnotherThreadWhileTheWindowComesAndGoes)
         [&]
         {
             for (int i = 0; !stop.load(); ++i)
-                editor->setParameter(i % 36, static_cast<float>(i % 100) * 0.01f);
+                editor_->setParameter(i % 36, static_cast<float>(i % 100) * 0.01f);
         });
     for (int round = 0; round < 30; ++round)
     {
-        ASSERT_TRUE(editor->openHeadless());
+        ASSERT_TRUE(editor_->openHeadless());
         for (int k = 0; k < 3; ++k)
-            editor->idle();
-        editor->close();
+            editor_->idle();
+        editor_->close();
     }
     stop = true;
     audio.join();

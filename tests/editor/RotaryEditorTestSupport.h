@@ -31,7 +31,7 @@ class FakeEffect : public CPresetSystemEffect, public RotaryEditorFeed
 
     explicit FakeEffect(MakeEditor make = nullptr) : CPresetSystemEffect(&FakeEffect::hostCallback)
     {
-        recorders()[&cEffect] = this;
+        recorders()[&cEffect_] = this;
         rotaryEditor = make != nullptr ? make(this) : new RotaryEditor(this, this);
         setEditor(rotaryEditor);
         rotaryEditor->setDisplayUserData(&displayUserData);
@@ -39,8 +39,8 @@ class FakeEffect : public CPresetSystemEffect, public RotaryEditorFeed
     }
     ~FakeEffect() override
     {
-        if (editor != nullptr) editor->close();
-        recorders().erase(&cEffect);
+        if (editor_ != nullptr) editor_->close();
+        recorders().erase(&cEffect_);
     }
 
     // The door: stores host parameters in the current preset, then tells

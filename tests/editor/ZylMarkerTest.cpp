@@ -21,33 +21,33 @@ class MarkerTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        track.reset(new CBitmap(kTrack));
-        highlight.reset(new CBitmap(kHighlight));
-        ASSERT_TRUE(track->isLoaded());
-        ASSERT_TRUE(highlight->isLoaded());
-        marker.reset(new ZylMarker(kHornMarkerRect, nullptr, 142, CPoint(-120, 0), 0.5f,
-                                   kTrackWidth, highlight.get(), track.get()));
-        marker->setMax(1);
-        marker->setMin(0);
+        track_.reset(new CBitmap(kTrack));
+        highlight_.reset(new CBitmap(kHighlight));
+        ASSERT_TRUE(track_->isLoaded());
+        ASSERT_TRUE(highlight_->isLoaded());
+        marker_.reset(new ZylMarker(kHornMarkerRect, nullptr, 142, CPoint(-120, 0), 0.5f,
+                                    kTrackWidth, highlight_.get(), track_.get()));
+        marker_->setMax(1);
+        marker_->setMin(0);
     }
 
     // The groove with the band at x, composed independently of the control.
     Owned<COffscreenContext> expectedImage(CCoord bandLeft)
     {
         Owned<COffscreenContext> image(
-            new COffscreenContext(nullptr, track->getWidth(), track->getHeight()));
+            new COffscreenContext(nullptr, track_->getWidth(), track_->getHeight()));
         cairo_t* cr = image->getCairo();
-        cairo_set_source_surface(cr, track->getSurface(), 0, 0);
+        cairo_set_source_surface(cr, track_->getSurface(), 0, 0);
         cairo_paint(cr);
-        cairo_set_source_surface(cr, highlight->getSurface(), bandLeft, 0);
+        cairo_set_source_surface(cr, highlight_->getSurface(), bandLeft, 0);
         cairo_paint(cr);
         image->endDraw();
         return image;
     }
 
-    Owned<CBitmap> track;
-    Owned<CBitmap> highlight;
-    Owned<ZylMarker> marker;
+    Owned<CBitmap> track_;
+    Owned<CBitmap> highlight_;
+    Owned<ZylMarker> marker_;
 };
 
 TEST_F(MarkerTest, BandMovesOnceAcrossPerTurn)
@@ -66,9 +66,9 @@ TEST_F(MarkerTest, BandMovesOnceAcrossPerTurn)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.value);
-        marker->setValue(c.value);
-        EXPECT_EQ(marker->highlightLeft(), c.left);
-        auto image = render(*marker);
+        marker_->setValue(c.value);
+        EXPECT_EQ(marker_->highlightLeft(), c.left);
+        auto image = render(*marker_);
         auto expected = expectedImage(c.left);
         // The copy covers the groove but for its last column.
         int differing = 0;
@@ -78,17 +78,17 @@ TEST_F(MarkerTest, BandMovesOnceAcrossPerTurn)
                              rawPixel(expected->getSurface(), x, y);
         EXPECT_EQ(differing, 0);
         EXPECT_EQ(rawPixel(image->getSurface(), 91 + kTrackWidth - 1, 12), 0u);
-        EXPECT_FALSE(marker->isDirty());
+        EXPECT_FALSE(marker_->isDirty());
     }
 }
 
 TEST_F(MarkerTest, RedrawLeavesNoTraceOfTheOldBand)
 {
-    marker->setValue(0.0f);
-    auto image = render(*marker);
-    marker->setValue(0.5f);
+    marker_->setValue(0.0f);
+    auto image = render(*marker_);
+    marker_->setValue(0.5f);
     image->beginDraw();
-    marker->drawRect(image.get(), kHornMarkerRect);
+    marker_->drawRect(image.get(), kHornMarkerRect);
     image->endDraw();
     auto expected = expectedImage(298);
     int differing = 0;
@@ -102,14 +102,14 @@ TEST_F(MarkerTest, RedrawLeavesNoTraceOfTheOldBand)
 TEST_F(MarkerTest, AnswersItsTypeAndCopies)
 {
     for (const char* name : {"ZylMarker", "CControl", "CView", "CBaseObject"})
-        EXPECT_TRUE(marker->isTypeOf(name)) << name;
+        EXPECT_TRUE(marker_->isTypeOf(name)) << name;
     for (const char* name :
          std::initializer_list<const char*>{"ZylVerticalSwitch", "CKnob", "", nullptr})
-        EXPECT_FALSE(marker->isTypeOf(name)) << (name ? name : "null");
-    EXPECT_EQ(marker->getTravel(), 418);
+        EXPECT_FALSE(marker_->isTypeOf(name)) << (name ? name : "null");
+    EXPECT_EQ(marker_->getTravel(), 418);
 
-    marker->setValue(0.25f);
-    Owned<CBaseObject> copy(marker->newCopy());
+    marker_->setValue(0.25f);
+    Owned<CBaseObject> copy(marker_->newCopy());
     auto* markerCopy = dynamic_cast<ZylMarker*>(copy.get());
     ASSERT_NE(markerCopy, nullptr);
     EXPECT_EQ(markerCopy->getViewSize(), kHornMarkerRect);

@@ -24,43 +24,44 @@ class LeverTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        strip.reset(new CBitmap(kLeverStrip));
-        ASSERT_TRUE(strip->isLoaded());
-        frame = new CFrame(CRect(0, 0, 401, 570), nullptr, nullptr);
-        lever = new ZylVerticalSwitch(kLeverRect, &listener, 2, strip.get(), kDragTop, kDragBottom);
-        lever->setWheelStep(0.15f);
-        lever->setWheelFineFactor(0.1f);
-        frame->addView(lever);
+        strip_.reset(new CBitmap(kLeverStrip));
+        ASSERT_TRUE(strip_->isLoaded());
+        frame_ = new CFrame(CRect(0, 0, 401, 570), nullptr, nullptr);
+        lever_ =
+            new ZylVerticalSwitch(kLeverRect, &listener_, 2, strip_.get(), kDragTop, kDragBottom);
+        lever_->setWheelStep(0.15f);
+        lever_->setWheelFineFactor(0.1f);
+        frame_->addView(lever_);
     }
-    void TearDown() override { frame->close(); }
+    void TearDown() override { frame_->close(); }
 
     // A press and release at a pixel row of the control.
     void clickRow(CCoord row, int32_t buttons = kLButton)
     {
         CPoint p(357, kLeverRect.top + row);
-        frame->platformOnMouseDown(p, buttons);
-        frame->platformOnMouseUp(p, 0);
+        frame_->platformOnMouseDown(p, buttons);
+        frame_->platformOnMouseUp(p, 0);
     }
 
-    Owned<CBitmap> strip;
-    CFrame* frame = nullptr;
-    ZylVerticalSwitch* lever = nullptr;
-    RecordingListener listener;
+    Owned<CBitmap> strip_;
+    CFrame* frame_ = nullptr;
+    ZylVerticalSwitch* lever_ = nullptr;
+    RecordingListener listener_;
 };
 
 TEST_F(LeverTest, TakesItsGeometryFromTheStrip)
 {
-    EXPECT_EQ(lever->getNumSubPixmaps(), kLeverFrames);
-    EXPECT_EQ(lever->getHeightOfOneImage(), kLeverHeight);
-    EXPECT_FLOAT_EQ(lever->getDefaultValue(), 0.0f);
-    EXPECT_TRUE(lever->wantsFocus());
+    EXPECT_EQ(lever_->getNumSubPixmaps(), kLeverFrames);
+    EXPECT_EQ(lever_->getHeightOfOneImage(), kLeverHeight);
+    EXPECT_FLOAT_EQ(lever_->getDefaultValue(), 0.0f);
+    EXPECT_TRUE(lever_->wantsFocus());
     ZylVerticalSwitch bare(kLeverRect, nullptr, 2, nullptr, kDragTop, kDragBottom);
     EXPECT_EQ(bare.getNumSubPixmaps(), 0);
     for (const char* name : {"ZylVerticalSwitch", "CControl", "CView", "CBaseObject"})
-        EXPECT_TRUE(lever->isTypeOf(name)) << name;
+        EXPECT_TRUE(lever_->isTypeOf(name)) << name;
     for (const char* name : std::initializer_list<const char*>{"ZylMarker", "CKnob", nullptr})
-        EXPECT_FALSE(lever->isTypeOf(name)) << (name ? name : "null");
-    Owned<CBaseObject> copy(lever->newCopy());
+        EXPECT_FALSE(lever_->isTypeOf(name)) << (name ? name : "null");
+    Owned<CBaseObject> copy(lever_->newCopy());
     auto* leverCopy = dynamic_cast<ZylVerticalSwitch*>(copy.get());
     ASSERT_NE(leverCopy, nullptr);
     EXPECT_EQ(leverCopy->getNumSubPixmaps(), kLeverFrames);
@@ -89,11 +90,11 @@ TEST_F(LeverTest, DrawsTopFrameForTremoloAndBottomFrameForChorale)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.value);
-        lever->setValue(c.value);
-        EXPECT_EQ(lever->frameIndex(), c.frame);
-        auto image = render(*lever);
-        EXPECT_EQ(shownFrame(*image, kLeverRect, *strip, kLeverHeight), c.frame);
-        EXPECT_FALSE(lever->isDirty());
+        lever_->setValue(c.value);
+        EXPECT_EQ(lever_->frameIndex(), c.frame);
+        auto image = render(*lever_);
+        EXPECT_EQ(shownFrame(*image, kLeverRect, *strip_, kLeverHeight), c.frame);
+        EXPECT_FALSE(lever_->isDirty());
     }
 }
 
@@ -112,47 +113,47 @@ TEST_F(LeverTest, DragFollowsTheArcInStepsOfOneFrame)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.row);
-        lever->setValue(0.25f);
-        render(*lever);
-        listener.clear();
+        lever_->setValue(0.25f);
+        render(*lever_);
+        listener_.clear();
         clickRow(c.row);
-        EXPECT_FLOAT_EQ(lever->getValue(), c.value);
-        ASSERT_EQ(listener.heard.size(), 1u);
-        EXPECT_FLOAT_EQ(listener.heard[0].value, c.value);
-        EXPECT_EQ(listener.begins, 1);
-        EXPECT_EQ(listener.ends, 1);
+        EXPECT_FLOAT_EQ(lever_->getValue(), c.value);
+        ASSERT_EQ(listener_.heard.size(), 1u);
+        EXPECT_FLOAT_EQ(listener_.heard[0].value, c.value);
+        EXPECT_EQ(listener_.begins, 1);
+        EXPECT_EQ(listener_.ends, 1);
     }
 }
 
 TEST_F(LeverTest, DragOutsideTheControlClampsToTheEnds)
 {
     CPoint p(357, kLeverRect.top + 95);
-    frame->platformOnMouseDown(p, kLButton);
+    frame_->platformOnMouseDown(p, kLButton);
     CPoint above(357, kLeverRect.top - 200);
-    frame->platformOnMouseMoved(above, kLButton);
-    EXPECT_FLOAT_EQ(lever->getValue(), 1.0f);
+    frame_->platformOnMouseMoved(above, kLButton);
+    EXPECT_FLOAT_EQ(lever_->getValue(), 1.0f);
     CPoint below(357, kLeverRect.bottom + 200);
-    frame->platformOnMouseMoved(below, kLButton);
-    EXPECT_FLOAT_EQ(lever->getValue(), 0.0f);
-    frame->platformOnMouseUp(below, 0);
-    EXPECT_EQ(listener.values(), (std::vector<float>{0.5f, 1.0f, 0.0f}));
+    frame_->platformOnMouseMoved(below, kLButton);
+    EXPECT_FLOAT_EQ(lever_->getValue(), 0.0f);
+    frame_->platformOnMouseUp(below, 0);
+    EXPECT_EQ(listener_.values(), (std::vector<float>{0.5f, 1.0f, 0.0f}));
 }
 
 TEST_F(LeverTest, ControlClickSetsChoraleButDoubleClickIsAPlainClick)
 {
-    lever->setValue(1.0f);
-    render(*lever);
+    lever_->setValue(1.0f);
+    render(*lever_);
     clickRow(20, kLButton | kControl);
-    EXPECT_FLOAT_EQ(lever->getValue(), 0.0f);
-    EXPECT_EQ(listener.values(), std::vector<float>{0.0f});
+    EXPECT_FLOAT_EQ(lever_->getValue(), 0.0f);
+    EXPECT_EQ(listener_.values(), std::vector<float>{0.0f});
 
     clickRow(95, kLButton | kDoubleClick);
-    EXPECT_FLOAT_EQ(lever->getValue(), 0.5f);
+    EXPECT_FLOAT_EQ(lever_->getValue(), 0.5f);
 
-    listener.clear();
+    listener_.clear();
     CPoint p(357, kLeverRect.top + 95);
-    EXPECT_EQ(lever->onMouseDown(p, kRButton), kMouseEventNotHandled);
-    EXPECT_TRUE(listener.heard.empty());
+    EXPECT_EQ(lever_->onMouseDown(p, kRButton), kMouseEventNotHandled);
+    EXPECT_TRUE(listener_.heard.empty());
 }
 
 TEST_F(LeverTest, ArrowKeysStepTheValueOneFrame)
@@ -177,13 +178,13 @@ TEST_F(LeverTest, ArrowKeysStepTheValueOneFrame)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.start << " key " << int(c.key));
-        lever->setValue(c.start);
-        render(*lever);
-        listener.clear();
+        lever_->setValue(c.start);
+        render(*lever_);
+        listener_.clear();
         VstKeyCode key{0, c.key, c.modifier};
-        EXPECT_EQ(lever->onKeyDown(key), c.result);
-        EXPECT_FLOAT_EQ(lever->getValue(), c.value);
-        EXPECT_EQ(listener.heard.size(), c.result == 1 ? 1u : 0u);
+        EXPECT_EQ(lever_->onKeyDown(key), c.result);
+        EXPECT_FLOAT_EQ(lever_->getValue(), c.value);
+        EXPECT_EQ(listener_.heard.size(), c.result == 1 ? 1u : 0u);
     }
 }
 
@@ -202,12 +203,12 @@ TEST_F(LeverTest, WheelUpRaisesTheLever)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.distance);
-        lever->setValue(c.start);
-        render(*lever);
-        listener.clear();
-        EXPECT_TRUE(frame->platformOnWheel(CPoint(357, 240), c.distance, c.buttons));
-        EXPECT_NEAR(lever->getValue(), c.value, 1e-6);
-        EXPECT_EQ(listener.heard.size(), 1u);
+        lever_->setValue(c.start);
+        render(*lever_);
+        listener_.clear();
+        EXPECT_TRUE(frame_->platformOnWheel(CPoint(357, 240), c.distance, c.buttons));
+        EXPECT_NEAR(lever_->getValue(), c.value, 1e-6);
+        EXPECT_EQ(listener_.heard.size(), 1u);
     }
 }
 
@@ -215,10 +216,10 @@ TEST_F(LeverTest, SizeToFitTakesOneStripFrame)
 {
     ZylVerticalSwitch bare(CRect(10, 20, 30, 40), nullptr, 2, nullptr, kDragTop, kDragBottom);
     EXPECT_FALSE(bare.sizeToFit());
-    lever->setViewSize(CRect(330, 149, 340, 160));
-    EXPECT_TRUE(lever->sizeToFit());
-    EXPECT_EQ(lever->getViewSize(), CRect(330, 149, 385, 335));
-    EXPECT_EQ(lever->getMouseableArea(), CRect(330, 149, 385, 335));
+    lever_->setViewSize(CRect(330, 149, 340, 160));
+    EXPECT_TRUE(lever_->sizeToFit());
+    EXPECT_EQ(lever_->getViewSize(), CRect(330, 149, 385, 335));
+    EXPECT_EQ(lever_->getMouseableArea(), CRect(330, 149, 385, 335));
 }
 
 } // namespace

@@ -117,11 +117,11 @@ struct EffectState
 class ReusedEffect
 {
   public:
-    ReusedEffect() : effect(freshEffect())
+    ReusedEffect() : effect_(freshEffect())
     {
-        start.read(*effect);
-        if (CPresetSystemEditor* editor = effect->getPresetEditor())
-            startLocations = editor->presetFiles().locations();
+        start_.read(*effect_);
+        if (CPresetSystemEditor* editor = effect_->getPresetEditor())
+            startLocations_ = editor->presetFiles().locations();
     }
 
     // The starting state again: the bank through the chunk, the preset, every
@@ -131,31 +131,31 @@ class ReusedEffect
     // is a broken invariant of its own.
     RotaryEffect& restore()
     {
-        if (CPresetSystemEditor* editor = effect->getPresetEditor())
-            editor->presetFiles().locations() = startLocations;
-        scratch.chunk = start.chunk;
-        check(dispatch(*effect, effSetChunk, 0, static_cast<VstIntPtr>(scratch.chunk.size()),
-                       scratch.chunk.data()) == 0,
+        if (CPresetSystemEditor* editor = effect_->getPresetEditor())
+            editor->presetFiles().locations() = startLocations_;
+        scratch_.chunk = start_.chunk;
+        check(dispatch(*effect_, effSetChunk, 0, static_cast<VstIntPtr>(scratch_.chunk.size()),
+                       scratch_.chunk.data()) == 0,
               "starting chunk rejected");
-        effect->selectPreset(start.preset);
+        effect_->selectPreset(start_.preset);
         for (int i = 0; i < param::kNumIndices; ++i)
-            effect->setParameter(i, start.values[static_cast<std::size_t>(i)]);
-        effect->suspend();
-        effect->resume();
-        effect->suspend();
-        scratch.read(*effect);
-        check(scratch == start, "restoring the starting state failed");
-        return *effect;
+            effect_->setParameter(i, start_.values[static_cast<std::size_t>(i)]);
+        effect_->suspend();
+        effect_->resume();
+        effect_->suspend();
+        scratch_.read(*effect_);
+        check(scratch_ == start_, "restoring the starting state failed");
+        return *effect_;
     }
 
     // The chunk of the starting state (what chunkOf answers after restore()).
-    const Bytes& startingChunk() const { return start.chunk; }
+    const Bytes& startingChunk() const { return start_.chunk; }
 
   private:
-    std::unique_ptr<RotaryEffect> effect;
-    EffectState start;
-    EffectState scratch;
-    FileLocations startLocations;
+    std::unique_ptr<RotaryEffect> effect_;
+    EffectState start_;
+    EffectState scratch_;
+    FileLocations startLocations_;
 };
 
 // The host's view of every parameter must stay inside 0..1.

@@ -20,41 +20,41 @@ namespace
 class ControlInput : public testing::Test
 {
   protected:
-    FixedKnobMode editor{kLinearMode};
-    RecordingListener listener;
-    CFrame* frame = new CFrame(CRect(0, 0, 400, 300), nullptr, &editor);
+    FixedKnobMode editor_{kLinearMode};
+    RecordingListener listener_;
+    CFrame* frame_ = new CFrame(CRect(0, 0, 400, 300), nullptr, &editor_);
 
-    ~ControlInput() override { frame->close(); }
+    ~ControlInput() override { frame_->close(); }
 
     template <class T> T* add(T* view)
     {
-        frame->addView(view);
+        frame_->addView(view);
         return view;
     }
-    void press(CPoint p, int32_t buttons) { frame->platformOnMouseDown(p, buttons); }
-    void move(CPoint p, int32_t buttons) { frame->platformOnMouseMoved(p, buttons); }
-    void release(CPoint p, int32_t buttons) { frame->platformOnMouseUp(p, buttons); }
+    void press(CPoint p, int32_t buttons) { frame_->platformOnMouseDown(p, buttons); }
+    void move(CPoint p, int32_t buttons) { frame_->platformOnMouseMoved(p, buttons); }
+    void release(CPoint p, int32_t buttons) { frame_->platformOnMouseUp(p, buttons); }
     void key(unsigned char virt, int32_t character = 0, unsigned char modifier = 0)
     {
         VstKeyCode code;
         code.virt = virt;
         code.character = character;
         code.modifier = modifier;
-        frame->platformOnKeyDown(code);
-        frame->platformOnKeyUp(code);
+        frame_->platformOnKeyDown(code);
+        frame_->platformOnKeyUp(code);
     }
     // What idle would paint, drawn into a throw-away image.
     void paintPending()
     {
         COffscreenContext image(nullptr, 400, 300);
-        for (const CRect& r : frame->takeUpdateRegion())
-            frame->drawRect(&image, r);
+        for (const CRect& r : frame_->takeUpdateRegion())
+            frame_->drawRect(&image, r);
     }
 };
 
 TEST_F(ControlInput, LinearKnobDragFollowsDistanceAndShiftIsFiner)
 {
-    auto* knob = add(new CKnob(CRect(100, 100, 144, 144), &listener, 5, nullptr));
+    auto* knob = add(new CKnob(CRect(100, 100, 144, 144), &listener_, 5, nullptr));
     struct Row
     {
         const char* name;
@@ -84,7 +84,7 @@ TEST_F(ControlInput, LinearKnobDragFollowsDistanceAndShiftIsFiner)
 
 TEST_F(ControlInput, KnobStaysContinuousWhenShiftChangesMidDrag)
 {
-    auto* knob = add(new CKnob(CRect(100, 100, 144, 144), &listener, 5, nullptr));
+    auto* knob = add(new CKnob(CRect(100, 100, 144, 144), &listener_, 5, nullptr));
     knob->setValue(0.2f);
     press(CPoint(120, 120), kLButton);
     move(CPoint(120, 100), kLButton); // 20 px: +0.1
@@ -94,43 +94,43 @@ TEST_F(ControlInput, KnobStaysContinuousWhenShiftChangesMidDrag)
     move(CPoint(120, 80), kLButton | kShift); // 20 px fine: +0.01
     EXPECT_NEAR(knob->getValue(), 0.31f, 1e-5);
     release(CPoint(120, 80), kShift);
-    EXPECT_EQ(listener.begins, 1);
-    EXPECT_EQ(listener.ends, 1);
+    EXPECT_EQ(listener_.begins, 1);
+    EXPECT_EQ(listener_.ends, 1);
 }
 
 TEST_F(ControlInput, KnobResetsOnControlClickAndTurnsWithTheWheel)
 {
-    auto* knob = add(new CKnob(CRect(100, 100, 144, 144), &listener, 5, nullptr));
+    auto* knob = add(new CKnob(CRect(100, 100, 144, 144), &listener_, 5, nullptr));
     knob->setDefaultValue(0.35f);
     knob->setValue(0.9f);
     press(CPoint(120, 120), kLButton | kControl);
     EXPECT_FLOAT_EQ(knob->getValue(), 0.35f);
-    ASSERT_EQ(listener.heard.size(), 1u);
+    ASSERT_EQ(listener_.heard.size(), 1u);
 
     knob->setWheelInc(0.05f);
     knob->setValue(0.5f);
-    frame->platformOnWheel(CPoint(120, 120), 1.0f, 0);
+    frame_->platformOnWheel(CPoint(120, 120), 1.0f, 0);
     EXPECT_NEAR(knob->getValue(), 0.55f, 1e-6);
-    frame->platformOnWheel(CPoint(120, 120), -1.0f, kShift); // zoom factor 10
+    frame_->platformOnWheel(CPoint(120, 120), -1.0f, kShift); // zoom factor 10
     EXPECT_NEAR(knob->getValue(), 0.545f, 1e-6);
 
     // At the top the wheel changes nothing once drawn, and stays silent.
     knob->setValue(1.0f);
     paintPending();
-    listener.heard.clear();
-    frame->platformOnWheel(CPoint(120, 120), 1.0f, 0);
-    EXPECT_TRUE(listener.heard.empty());
+    listener_.heard.clear();
+    frame_->platformOnWheel(CPoint(120, 120), 1.0f, 0);
+    EXPECT_TRUE(listener_.heard.empty());
 }
 
 TEST_F(ControlInput, KnobArrowKeysStepWhenFocused)
 {
-    auto* knob = add(new CKnob(CRect(100, 100, 144, 144), &listener, 5, nullptr));
+    auto* knob = add(new CKnob(CRect(100, 100, 144, 144), &listener_, 5, nullptr));
     knob->setWantsFocus(true);
     knob->setWheelInc(0.1f);
     knob->setValue(0.5f);
     press(CPoint(120, 120), kLButton);
     release(CPoint(120, 120), 0);
-    ASSERT_EQ(frame->getFocusView(), knob);
+    ASSERT_EQ(frame_->getFocusView(), knob);
     key(VKEY_UP);
     EXPECT_NEAR(knob->getValue(), 0.6f, 1e-6);
     key(VKEY_LEFT);
@@ -140,40 +140,40 @@ TEST_F(ControlInput, KnobArrowKeysStepWhenFocused)
 
 TEST_F(ControlInput, KickButtonReportsOnReleaseOnlyWhenReleasedOverIt)
 {
-    auto* kick = add(new CKickButton(CRect(10, 10, 40, 40), &listener, 3, 30, nullptr));
+    auto* kick = add(new CKickButton(CRect(10, 10, 40, 40), &listener_, 3, 30, nullptr));
     press(CPoint(20, 20), kLButton);
     EXPECT_FLOAT_EQ(kick->getValue(), 1.0f);
-    EXPECT_TRUE(listener.heard.empty());
+    EXPECT_TRUE(listener_.heard.empty());
     release(CPoint(20, 20), kLButton);
-    EXPECT_THAT(listener.values(), ElementsAre(1.0f, 0.0f));
+    EXPECT_THAT(listener_.values(), ElementsAre(1.0f, 0.0f));
 
-    listener.heard.clear();
+    listener_.heard.clear();
     press(CPoint(20, 20), kLButton);
     move(CPoint(80, 80), kLButton); // dragged off: released state
     EXPECT_FLOAT_EQ(kick->getValue(), 0.0f);
     release(CPoint(80, 80), kLButton);
-    EXPECT_THAT(listener.values(), ElementsAre(0.0f));
+    EXPECT_THAT(listener_.values(), ElementsAre(0.0f));
 
-    listener.heard.clear();
+    listener_.heard.clear();
     press(CPoint(20, 20), kRButton);
-    EXPECT_TRUE(listener.heard.empty());
+    EXPECT_TRUE(listener_.heard.empty());
 }
 
 TEST_F(ControlInput, OnOffButtonTogglesOnLeftClicksOnly)
 {
-    auto* button = add(new COnOffButton(CRect(10, 10, 40, 40), &listener, 4, nullptr));
+    auto* button = add(new COnOffButton(CRect(10, 10, 40, 40), &listener_, 4, nullptr));
     press(CPoint(20, 20), kLButton);
     release(CPoint(20, 20), kLButton);
     press(CPoint(20, 20), kLButton | kDoubleClick);
     press(CPoint(20, 20), kRButton);
-    EXPECT_THAT(listener.values(), ElementsAre(1.0f, 0.0f));
+    EXPECT_THAT(listener_.values(), ElementsAre(1.0f, 0.0f));
     EXPECT_FLOAT_EQ(button->getValue(), 0.0f);
 }
 
 TEST_F(ControlInput, RockerStepsBySideAndRestsOnRelease)
 {
     // 31 pixels wide: the centre line is x = 15.5 from the left edge.
-    auto* rocker = add(new CRockerSwitch(CRect(38, 10, 69, 24), &listener, 148, 14, nullptr));
+    auto* rocker = add(new CRockerSwitch(CRect(38, 10, 69, 24), &listener_, 148, 14, nullptr));
     struct Row
     {
         CCoord x;
@@ -182,17 +182,17 @@ TEST_F(ControlInput, RockerStepsBySideAndRestsOnRelease)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.x);
-        listener.heard.clear();
+        listener_.heard.clear();
         press(CPoint(row.x, 15), kLButton);
         release(CPoint(row.x, 15), kLButton);
-        EXPECT_THAT(listener.values(), ElementsAre(row.pressed, 0.0f));
+        EXPECT_THAT(listener_.values(), ElementsAre(row.pressed, 0.0f));
         EXPECT_FLOAT_EQ(rocker->getValue(), 0.0f);
     }
 }
 
 TEST_F(ControlInput, TextEditTypesCommitsOnReturnAndCancelsOnEscape)
 {
-    auto* edit = add(new CTextEdit(CRect(10, 10, 130, 25), &listener, 149, "Init"));
+    auto* edit = add(new CTextEdit(CRect(10, 10, 130, 25), &listener_, 149, "Init"));
     press(CPoint(20, 15), kLButton);
     ASSERT_TRUE(edit->isEditing());
     key(0, 'X');
@@ -203,41 +203,41 @@ TEST_F(ControlInput, TextEditTypesCommitsOnReturnAndCancelsOnEscape)
     EXPECT_STREQ(edit->getText(), "Init"); // not committed yet
     key(VKEY_RETURN);
     EXPECT_STREQ(edit->getText(), "Inigy");
-    ASSERT_EQ(listener.heard.size(), 1u);
-    EXPECT_EQ(listener.heard[0].tag, 149);
-    EXPECT_EQ(frame->getFocusView(), nullptr);
+    ASSERT_EQ(listener_.heard.size(), 1u);
+    EXPECT_EQ(listener_.heard[0].tag, 149);
+    EXPECT_EQ(frame_->getFocusView(), nullptr);
 
     press(CPoint(20, 15), kLButton);
     key(0, 'Z');
     key(VKEY_ESCAPE);
     EXPECT_STREQ(edit->getText(), "Inigy");
-    EXPECT_EQ(listener.heard.size(), 1u);
+    EXPECT_EQ(listener_.heard.size(), 1u);
 }
 
 TEST_F(ControlInput, TextEditCommitsWhenAnotherViewTakesTheClick)
 {
-    auto* edit = add(new CTextEdit(CRect(10, 10, 130, 25), &listener, 149, "A"));
-    add(new COnOffButton(CRect(200, 10, 230, 40), &listener, 4, nullptr));
+    auto* edit = add(new CTextEdit(CRect(10, 10, 130, 25), &listener_, 149, "A"));
+    add(new COnOffButton(CRect(200, 10, 230, 40), &listener_, 4, nullptr));
     press(CPoint(20, 15), kLButton);
     key(0, 'b');
     press(CPoint(210, 20), kLButton);
     EXPECT_FALSE(edit->isEditing());
     EXPECT_STREQ(edit->getText(), "Ab");
-    ASSERT_EQ(listener.heard.size(), 2u);
-    EXPECT_EQ(listener.heard[0].tag, 149); // the commit comes before the toggle
-    EXPECT_EQ(listener.heard[1].tag, 4);
+    ASSERT_EQ(listener_.heard.size(), 2u);
+    EXPECT_EQ(listener_.heard[0].tag, 149); // the commit comes before the toggle
+    EXPECT_EQ(listener_.heard[1].tag, 4);
 }
 
 TEST_F(ControlInput, TextEditKeepsAtMost255Bytes)
 {
     auto* edit =
-        add(new CTextEdit(CRect(10, 10, 130, 25), &listener, 149, std::string(300, 'q').c_str()));
+        add(new CTextEdit(CRect(10, 10, 130, 25), &listener_, 149, std::string(300, 'q').c_str()));
     EXPECT_EQ(std::string(edit->getText()).size(), CTextEdit::kMaxTextLength);
 }
 
 TEST_F(ControlInput, OptionMenuChoiceBecomesCurrentAndReachesTheListener)
 {
-    auto* menu = add(new COptionMenu(CRect(263, 10, 275, 24), &listener, 161, nullptr, nullptr,
+    auto* menu = add(new COptionMenu(CRect(263, 10, 275, 24), &listener_, 161, nullptr, nullptr,
                                      kPopupStyle | kCheckStyle | kNoTextStyle | kNoDrawStyle));
     for (int i = 0; i < 32; ++i)
         menu->addEntry(("Preset " + std::to_string(i)).c_str(), i);
@@ -247,25 +247,25 @@ TEST_F(ControlInput, OptionMenuChoiceBecomesCurrentAndReachesTheListener)
     press(CPoint(265, 15), kLButton);
     EXPECT_TRUE(menu->isPopupOpen());
     menu->popupClosed(-1); // dismissed
-    EXPECT_TRUE(listener.heard.empty());
+    EXPECT_TRUE(listener_.heard.empty());
     EXPECT_EQ(menu->getCurrentIndex(), 3);
 
     press(CPoint(265, 15), kLButton);
     menu->popupClosed(5);
-    ASSERT_EQ(listener.heard.size(), 1u);
-    EXPECT_FLOAT_EQ(listener.heard[0].value, 5.0f);
+    ASSERT_EQ(listener_.heard.size(), 1u);
+    EXPECT_FLOAT_EQ(listener_.heard[0].value, 5.0f);
     EXPECT_EQ(menu->getCurrentIndex(), 5);
     EXPECT_TRUE(menu->getEntry(5)->isChecked());
     EXPECT_FALSE(menu->getEntry(3)->isChecked());
 
     // Re-choosing the current entry is still reported (it reselects).
     menu->popupClosed(5);
-    EXPECT_EQ(listener.heard.size(), 2u);
+    EXPECT_EQ(listener_.heard.size(), 2u);
 }
 
 TEST_F(ControlInput, OptionMenuPopupLaysEntriesOutInColumns)
 {
-    auto* menu = add(new COptionMenu(CRect(263, 10, 275, 24), &listener, 161));
+    auto* menu = add(new COptionMenu(CRect(263, 10, 275, 24), &listener_, 161));
     for (int i = 0; i < 32; ++i)
         menu->addEntry("Entry");
     menu->setNbItemsPerColumn(8);

@@ -101,12 +101,12 @@ class MessageWindowUnderXvfb : public testsupport::ServerPerSuite<testing::Test>
     void SetUp() override
     {
         if (!server->ok()) GTEST_SKIP() << server->problem();
-        display = XOpenDisplay(server->name().c_str());
-        ASSERT_NE(display, nullptr);
+        display_ = XOpenDisplay(server->name().c_str());
+        ASSERT_NE(display_, nullptr);
     }
     void TearDown() override
     {
-        if (display) XCloseDisplay(display);
+        if (display_) XCloseDisplay(display_);
     }
 
     // The mapped top-level window with this title, waiting up to 5 s for it.
@@ -115,13 +115,13 @@ class MessageWindowUnderXvfb : public testsupport::ServerPerSuite<testing::Test>
         for (auto end = std::chrono::steady_clock::now() + 5s;
              std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(20ms))
         {
-            for (Window w : testsupport::childWindows(display, DefaultRootWindow(display)))
+            for (Window w : testsupport::childWindows(display_, DefaultRootWindow(display_)))
             {
                 XWindowAttributes attributes{};
                 char* name = nullptr;
-                const bool titled = XFetchName(display, w, &name) && name && title == name;
+                const bool titled = XFetchName(display_, w, &name) && name && title == name;
                 if (name) XFree(name);
-                if (titled && XGetWindowAttributes(display, w, &attributes) &&
+                if (titled && XGetWindowAttributes(display_, w, &attributes) &&
                     attributes.map_state == IsViewable)
                     return w;
             }
@@ -130,20 +130,20 @@ class MessageWindowUnderXvfb : public testsupport::ServerPerSuite<testing::Test>
     }
 
     // XTest hooks the connection's closing: it must stay loaded until then.
-    FakeInput input;
-    Display* display = nullptr;
+    FakeInput input_;
+    Display* display_ = nullptr;
 };
 
 TEST_F(MessageWindowUnderXvfb, OwnWindowStandsInForZenityAndClosesOnEachDismissal)
 {
-    ASSERT_TRUE(input.ok()) << "libXtst.so.6 is missing (Debian package libxtst6)";
+    ASSERT_TRUE(input_.ok()) << "libXtst.so.6 is missing (Debian package libxtst6)";
     const auto focusAndPress = [&](unsigned long key)
     {
         return [this, key](Window w)
         {
-            XSetInputFocus(display, w, RevertToParent, CurrentTime);
-            XSync(display, False);
-            input.key(display, key);
+            XSetInputFocus(display_, w, RevertToParent, CurrentTime);
+            XSync(display_, False);
+            input_.key(display_, key);
         };
     };
     struct Case
@@ -160,8 +160,8 @@ TEST_F(MessageWindowUnderXvfb, OwnWindowStandsInForZenityAndClosesOnEachDismissa
          {
              // The button sits centred at the bottom, 29 px above the edge.
              XWindowAttributes a{};
-             XGetWindowAttributes(display, w, &a);
-             input.click(display, a.x + a.width / 2, a.y + a.height - 29);
+             XGetWindowAttributes(display_, w, &a);
+             input_.click(display_, a.x + a.width / 2, a.y + a.height - 29);
          }},
         {"window manager's close", nullptr,
          [&](Window w)
@@ -169,12 +169,12 @@ TEST_F(MessageWindowUnderXvfb, OwnWindowStandsInForZenityAndClosesOnEachDismissa
              XEvent close{};
              close.xclient.type = ClientMessage;
              close.xclient.window = w;
-             close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+             close.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
              close.xclient.format = 32;
              close.xclient.data.l[0] =
-                 static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-             XSendEvent(display, w, False, NoEventMask, &close);
-             XFlush(display);
+                 static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+             XSendEvent(display_, w, False, NoEventMask, &close);
+             XFlush(display_);
          }},
     };
     for (const Case& c : cases)
@@ -196,15 +196,15 @@ TEST_F(MessageWindowUnderXvfb, OwnWindowStandsInForZenityAndClosesOnEachDismissa
         if (&c == &cases[0])
         {
             XWindowAttributes a{};
-            XGetWindowAttributes(display, w, &a);
+            XGetWindowAttributes(display_, w, &a);
             const std::string png =
                 (fs::path(ZYL_PLUGIN_PATH).parent_path() / "message-window.png").string();
-            EXPECT_GT(testsupport::photograph(display, w, a.width, a.height, png), 0);
+            EXPECT_GT(testsupport::photograph(display_, w, a.width, a.height, png), 0);
         }
         c.dismiss(w);
         const bool closed = shown.wait_for(5s) == std::future_status::ready;
-        if (!closed) XDestroyWindow(display, w); // let the thread end
-        XSync(display, False);
+        if (!closed) XDestroyWindow(display_, w); // let the thread end
+        XSync(display_, False);
         EXPECT_TRUE(closed) << "the message stayed up";
         shown.wait();
         if (c.zenity)

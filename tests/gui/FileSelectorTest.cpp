@@ -69,21 +69,21 @@ TEST(FileSelector, KdialogCommandUsesItsOwnSyntax)
 class StandInDialog : public testing::Test
 {
   protected:
-    fs::path dir = fs::temp_directory_path() / ("zyl-gui-dialog-" + std::to_string(::getpid()));
-    fs::path program = dir / "zenity";
+    fs::path dir_ = fs::temp_directory_path() / ("zyl-gui-dialog-" + std::to_string(::getpid()));
+    fs::path program_ = dir_ / "zenity";
 
-    StandInDialog() { fs::create_directories(dir); }
-    ~StandInDialog() override { fs::remove_all(dir); }
+    StandInDialog() { fs::create_directories(dir_); }
+    ~StandInDialog() override { fs::remove_all(dir_); }
 
     void script(const std::string& body)
     {
-        std::ofstream(program) << "#!/bin/sh\n" << body << "\n";
-        fs::permissions(program, fs::perms::owner_all);
+        std::ofstream(program_) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(program_, fs::perms::owner_all);
     }
     CNewFileSelector* selector(CFrame* frame)
     {
         CNewFileSelector* s = CNewFileSelector::create(frame, CNewFileSelector::kSelectFile);
-        s->setDialogProgram(program.string());
+        s->setDialogProgram(program_.string());
         return s;
     }
 };
@@ -107,7 +107,7 @@ TEST_F(StandInDialog, CancelledOrMissingDialogChoosesNothing)
     EXPECT_FALSE(s->runModal());
     EXPECT_EQ(s->getNumSelectedFiles(), 0);
     EXPECT_EQ(s->getSelectedFile(0), nullptr);
-    s->setDialogProgram((dir / "no-such-dialog").string());
+    s->setDialogProgram((dir_ / "no-such-dialog").string());
     EXPECT_FALSE(s->runModal());
     s->forget();
 }
@@ -140,7 +140,7 @@ TEST_F(StandInDialog, AsynchronousRunDeliversThePathOnALaterIdle)
 
 TEST_F(StandInDialog, ClosingTheFrameEndsTheDialogWithoutCallingBack)
 {
-    const fs::path marker = dir / "still-running";
+    const fs::path marker = dir_ / "still-running";
     script("sleep 5; touch '" + marker.string() + "'; echo /late");
     auto* frame = new CFrame(CRect(0, 0, 100, 100), nullptr, nullptr);
     CNewFileSelector* s = selector(frame);

@@ -65,17 +65,17 @@ class WindowUnderXvfb : public testsupport::ServerPerSuite<testing::Test>
     static constexpr int kParentX = 30;
     static constexpr int kParentY = 40;
 
-    FakeInput input;
-    testsupport::HostParentWindow parent; // after input: closed first
+    FakeInput input_;
+    testsupport::HostParentWindow parent_; // after input: closed first
 
     void SetUp() override
     {
         if (!server->ok()) GTEST_SKIP() << "no X server for the window test: " << server->problem();
-        ASSERT_TRUE(parent.open(*server, kParentX, kParentY));
+        ASSERT_TRUE(parent_.open(*server, kParentX, kParentY));
     }
 
-    Display* display() const { return parent.display(); }
-    void* parentHandle() const { return parent.handle(); }
+    Display* display() const { return parent_.display(); }
+    void* parentHandle() const { return parent_.handle(); }
 
     // Serves the frame as a host's idle timer would until done() holds.
     static bool serveUntil(CFrame* frame, const std::function<bool()>& done)
@@ -100,9 +100,9 @@ class WindowUnderXvfb : public testsupport::ServerPerSuite<testing::Test>
 
     void click(int x, int y, unsigned button = Button1)
     {
-        input.click(display(), parent.screenX(x), parent.screenY(y), button);
+        input_.click(display(), parent_.screenX(x), parent_.screenY(y), button);
     }
-    void type(KeySym sym) { input.key(display(), sym); }
+    void type(KeySym sym) { input_.key(display(), sym); }
     CColor screenPixel(XImage* image, int x, int y)
     {
         const unsigned long p = XGetPixel(image, x, y);
@@ -113,7 +113,7 @@ class WindowUnderXvfb : public testsupport::ServerPerSuite<testing::Test>
 
 TEST_F(WindowUnderXvfb, FrameDrawsTakesInputAndShowsInAScreenshot)
 {
-    ASSERT_TRUE(input.ok()) << "libXtst.so.6 is missing (Debian package libxtst6)";
+    ASSERT_TRUE(input_.ok()) << "libXtst.so.6 is missing (Debian package libxtst6)";
     FixedKnobMode editor(kLinearMode);
     RecordingListener listener;
     std::vector<int32_t> presses;
@@ -145,7 +145,7 @@ TEST_F(WindowUnderXvfb, FrameDrawsTakesInputAndShowsInAScreenshot)
     EXPECT_FLOAT_EQ(button->getValue(), 1.0f);
 
     // The wheel over the knob turns it one notch.
-    input.click(display(), parent.screenX(170), parent.screenY(70), Button4);
+    input_.click(display(), parent_.screenX(170), parent_.screenY(70), Button4);
     ASSERT_TRUE(serveUntil(frame, [&] { return knob->getValue() > 0.5f; }));
     EXPECT_NEAR(knob->getValue(), 0.51f, 1e-6);
 
@@ -192,7 +192,7 @@ TEST_F(WindowUnderXvfb, FrameDrawsTakesInputAndShowsInAScreenshot)
     // knob one frame past the middle.
     serveFor(frame, 10);
     XSync(display(), False);
-    XImage* image = XGetImage(display(), parent.window(), 0, 0, 401, 570, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display(), parent_.window(), 0, 0, 401, 570, AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(frameOfColour(screenPixel(image, 5, 5)), 0);
     EXPECT_EQ(frameOfColour(screenPixel(image, 70, 70)), 1);
@@ -262,7 +262,7 @@ TEST_F(WindowUnderXvfb, EmbeddedPanelArtShowsThroughTheToolkit)
     }
     serveFor(frame, 20);
     XSync(display(), False);
-    XImage* image = XGetImage(display(), parent.window(), 0, 0, 401, 570, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display(), parent_.window(), 0, 0, 401, 570, AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(writeScreenshot(image, 401, 570, buildFolder() / "gui-panel-screenshot.png"));
     XDestroyImage(image);
@@ -285,7 +285,7 @@ TEST_F(WindowUnderXvfb, OpeningAndClosingAHundredTimesLeavesNothingBehind)
     }
     EXPECT_EQ(testsupport::openFileDescriptors(), fdsBefore); // every display connection closed
     EXPECT_EQ(strip->getNbReference(), 1);
-    EXPECT_TRUE(parent.children().empty()); // every window destroyed
+    EXPECT_TRUE(parent_.children().empty()); // every window destroyed
     strip->forget();
 }
 
@@ -298,7 +298,7 @@ TEST_F(WindowUnderXvfb, ChildWindowIsTheFrameRectangleAndSaysItCannotResize)
     frame->idle();
     XSync(display(), False);
     const auto child = static_cast<Window>(frame->getPlatformFrame()->getWindowId());
-    EXPECT_EQ(parent.children(), std::vector<Window>{child});
+    EXPECT_EQ(parent_.children(), std::vector<Window>{child});
 
     const auto geometry = testsupport::windowGeometry(display(), child);
     ASSERT_TRUE(geometry);

@@ -33,7 +33,7 @@ TEST_F(ChannelLayout, PinsAreNumberedFromOneAndActiveStereo)
         // Fields the effect does not fill keep what the host put there.
         VstPinProperties pin;
         std::memset(&pin, 0xAB, sizeof pin);
-        const VstIntPtr answer = host.dispatch(
+        const VstIntPtr answer = host_.dispatch(
             row.output ? effGetOutputProperties : effGetInputProperties, row.pin, 0, &pin);
         EXPECT_EQ(answer != 0, row.filled);
         if (row.filled)
@@ -46,8 +46,8 @@ TEST_F(ChannelLayout, PinsAreNumberedFromOneAndActiveStereo)
         EXPECT_EQ(static_cast<std::uint32_t>(pin.arrangementType), 0xABABABABu);
         EXPECT_EQ(static_cast<unsigned char>(pin.shortLabel[0]), 0xAB);
     }
-    EXPECT_EQ(host.dispatch(effGetInputProperties, 0, 0, nullptr), 0);
-    EXPECT_EQ(host.dispatch(effGetOutputProperties, 0, 0, nullptr), 0);
+    EXPECT_EQ(host_.dispatch(effGetInputProperties, 0, 0, nullptr), 0);
+    EXPECT_EQ(host_.dispatch(effGetOutputProperties, 0, 0, nullptr), 0);
 }
 
 TEST_F(ChannelLayout, SpeakerArrangementAcceptsOneOrTwoChannelsEachSide)
@@ -63,7 +63,7 @@ TEST_F(ChannelLayout, SpeakerArrangementAcceptsOneOrTwoChannelsEachSide)
         {6, 2, false}, {0, 2, false}, {2, 0, false}, {-1, 1, false}, {8, 8, false},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(host.setSpeakerArrangement(row.inputs, row.outputs), row.accepted)
+        EXPECT_EQ(host_.setSpeakerArrangement(row.inputs, row.outputs), row.accepted)
             << row.inputs << " in, " << row.outputs << " out";
 }
 
@@ -73,9 +73,9 @@ TEST_F(ChannelLayout, SpeakerArrangementWithAMissingSideIsRefused)
     stereo.type = kSpeakerArrStereo;
     stereo.numChannels = 2;
     const VstSpeakerArrangement untouched = stereo;
-    EXPECT_EQ(host.dispatch(effSetSpeakerArrangement, 0, 0, &stereo), 0);
+    EXPECT_EQ(host_.dispatch(effSetSpeakerArrangement, 0, 0, &stereo), 0);
     EXPECT_EQ(
-        host.dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&stereo), nullptr),
+        host_.dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&stereo), nullptr),
         0);
     EXPECT_EQ(std::memcmp(&stereo, &untouched, sizeof stereo), 0);
 }

@@ -51,12 +51,12 @@ using Chunk = LoadedPlugin;
 
 TEST_F(Chunk, WholeBankEitherWay)
 {
-    const Bytes bank = host.getChunk(false);
+    const Bytes bank = host_.getChunk(false);
     ASSERT_EQ(bank.size(), kChunkSize);
-    EXPECT_EQ(host.getChunk(true), bank);
+    EXPECT_EQ(host_.getChunk(true), bank);
     EXPECT_EQ(Bytes(bank.begin(), bank.begin() + 4), Bytes({0, 0, 0, 2}));
-    EXPECT_EQ(getWord(bank, 4), static_cast<std::uint32_t>(host.effect()->uniqueID));
-    EXPECT_EQ(getWord(bank, 8), static_cast<std::uint32_t>(host.effect()->uniqueID));
+    EXPECT_EQ(getWord(bank, 4), static_cast<std::uint32_t>(host_.effect()->uniqueID));
+    EXPECT_EQ(getWord(bank, 8), static_cast<std::uint32_t>(host_.effect()->uniqueID));
     EXPECT_EQ(bank[12], 0x38);
     EXPECT_EQ(getWord(bank, kBlock + 13), 1184u);
     EXPECT_EQ(getWord(bank, kBlock + 17), 0u); // preset 0 after construction
@@ -65,10 +65,10 @@ TEST_F(Chunk, WholeBankEitherWay)
 
 TEST_F(Chunk, RoundTripIntoASecondInstance)
 {
-    ASSERT_EQ(host.setChunk(editedChunk(host, 3)), 0);
-    const Bytes saved = host.getChunk();
+    ASSERT_EQ(host_.setChunk(editedChunk(host_, 3)), 0);
+    const Bytes saved = host_.getChunk();
     EXPECT_EQ(getWord(saved, kBlock + 17), 3u);
-    EXPECT_EQ(host.programName(), "Edited 3");
+    EXPECT_EQ(host_.programName(), "Edited 3");
 
     PluginHost second;
     ASSERT_TRUE(second.load(ZYL_PLUGIN_PATH)) << second.error();
@@ -90,8 +90,8 @@ TEST_F(Chunk, RoundTripIntoASecondInstance)
 
 TEST_F(Chunk, ByteSwappedTwinLoadsTheSameBank)
 {
-    ASSERT_EQ(host.setChunk(editedChunk(host, 12)), 0);
-    const Bytes saved = host.getChunk();
+    ASSERT_EQ(host_.setChunk(editedChunk(host_, 12)), 0);
+    const Bytes saved = host_.getChunk();
     Bytes twin(saved.begin(), saved.begin() + kBlock);
     putWord(twin, 0, presettest::bswap(getWord(twin, 0)));
     putWord(twin, 4, presettest::bswap(getWord(twin, 4)));
@@ -111,20 +111,20 @@ TEST_F(Chunk, ByteSwappedTwinLoadsTheSameBank)
 
 TEST_F(Chunk, ReadOnlyBufferLoads)
 {
-    const Bytes chunk = editedChunk(host, 7);
+    const Bytes chunk = editedChunk(host_, 7);
     void* page =
         mmap(nullptr, chunk.size(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(page, MAP_FAILED);
     std::memcpy(page, chunk.data(), chunk.size());
     ASSERT_EQ(mprotect(page, chunk.size(), PROT_READ), 0);
-    EXPECT_EQ(host.setChunk(page, static_cast<VstIntPtr>(chunk.size())), 0);
-    EXPECT_EQ(host.programName(), "Edited 7");
+    EXPECT_EQ(host_.setChunk(page, static_cast<VstIntPtr>(chunk.size())), 0);
+    EXPECT_EQ(host_.programName(), "Edited 7");
     munmap(page, chunk.size());
 }
 
 TEST_F(Chunk, RejectedChunksChangeNothingAndTellTheHostNothing)
 {
-    const Bytes before = host.getChunk();
+    const Bytes before = host_.getChunk();
     const std::size_t v = valueAt(9, 9);
     const struct
     {
@@ -146,33 +146,33 @@ TEST_F(Chunk, RejectedChunksChangeNothingAndTellTheHostNothing)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.what);
-        Bytes chunk = editedChunk(host, 4);
+        Bytes chunk = editedChunk(host_, 4);
         row.change(chunk);
-        host.clearCalls();
-        EXPECT_EQ(host.setChunk(chunk), -1);
-        EXPECT_TRUE(host.calls().empty());
-        EXPECT_EQ(host.getChunk(), before);
+        host_.clearCalls();
+        EXPECT_EQ(host_.setChunk(chunk), -1);
+        EXPECT_TRUE(host_.calls().empty());
+        EXPECT_EQ(host_.getChunk(), before);
     }
-    host.clearCalls();
-    EXPECT_EQ(host.dispatch(effSetChunk, 0, 42289, nullptr), -1);
-    Bytes chunk = editedChunk(host, 4);
-    EXPECT_EQ(host.setChunk(chunk.data(), -8), -1);
-    EXPECT_TRUE(host.calls().empty());
-    EXPECT_EQ(host.getChunk(), before);
+    host_.clearCalls();
+    EXPECT_EQ(host_.dispatch(effSetChunk, 0, 42289, nullptr), -1);
+    Bytes chunk = editedChunk(host_, 4);
+    EXPECT_EQ(host_.setChunk(chunk.data(), -8), -1);
+    EXPECT_TRUE(host_.calls().empty());
+    EXPECT_EQ(host_.getChunk(), before);
 }
 
 // Every length is cut in the preset tests; through the binary interface a
 // spread of lengths, each copied to an exact-size buffer.
 TEST_F(Chunk, TruncatedChunksAreRejected)
 {
-    const Bytes before = host.getChunk();
-    const Bytes chunk = editedChunk(host, 4);
+    const Bytes before = host_.getChunk();
+    const Bytes chunk = editedChunk(host_, 4);
     for (std::size_t n = 0; n < chunk.size(); n += (n < 256 || n + 256 > chunk.size()) ? 1 : 97)
     {
         const Bytes cut(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
-        ASSERT_EQ(host.setChunk(cut.data(), static_cast<VstIntPtr>(n)), -1) << n;
+        ASSERT_EQ(host_.setChunk(cut.data(), static_cast<VstIntPtr>(n)), -1) << n;
     }
-    EXPECT_EQ(host.getChunk(), before);
+    EXPECT_EQ(host_.getChunk(), before);
 }
 
 TEST_F(Chunk, LegacyBankChunkLoads)
@@ -192,33 +192,33 @@ TEST_F(Chunk, LegacyBankChunkLoads)
             }
         putWord(legacy, 12, swapped ? presettest::bswap(18u) : 18u);
         ASSERT_EQ(legacy.size(), 5408u);
-        EXPECT_EQ(host.setChunk(legacy), 0);
-        EXPECT_EQ(host.programName(), "Legacy 18");
-        EXPECT_FLOAT_EQ(host.getParameter(20), bank[18].values[20]);
-        const Bytes now = host.getChunk();
+        EXPECT_EQ(host_.setChunk(legacy), 0);
+        EXPECT_EQ(host_.programName(), "Legacy 18");
+        EXPECT_FLOAT_EQ(host_.getParameter(20), bank[18].values[20]);
+        const Bytes now = host_.getChunk();
         EXPECT_EQ(getWord(now, kBlock + 17), 18u);
         std::string name;
-        ASSERT_TRUE(host.programNameIndexed(31, name));
+        ASSERT_TRUE(host_.programNameIndexed(31, name));
         EXPECT_EQ(name, "Legacy 31");
     }
 
-    const Bytes before = host.getChunk();
+    const Bytes before = host_.getChunk();
     Bytes invalid = presettest::legacyChunk(bank, 32, 0);
     putFloat(invalid, 32 + 5 * 168 + 24 + 10 * 4, 3.0f);
-    host.clearCalls();
-    EXPECT_EQ(host.setChunk(invalid), -1);
-    EXPECT_EQ(host.getChunk(), before);
-    EXPECT_TRUE(host.calls().empty());
+    host_.clearCalls();
+    EXPECT_EQ(host_.setChunk(invalid), -1);
+    EXPECT_EQ(host_.getChunk(), before);
+    EXPECT_TRUE(host_.calls().empty());
 }
 
 TEST_F(Chunk, ProgramNameFollowsTheNameRule)
 {
-    host.setProgramName("a name of thirty characters..");
-    EXPECT_EQ(host.programName(), "a name of thirty charac");
+    host_.setProgramName("a name of thirty characters..");
+    EXPECT_EQ(host_.programName(), "a name of thirty charac");
     std::string name;
-    ASSERT_TRUE(host.programNameIndexed(0, name));
+    ASSERT_TRUE(host_.programNameIndexed(0, name));
     EXPECT_EQ(name, "a name of thirty charac");
-    const Bytes chunk = host.getChunk();
+    const Bytes chunk = host_.getChunk();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(chunk.data() + nameAt(0))),
               "a name of thirty charac");
 }

@@ -7,7 +7,7 @@ using Identity = LoadedPlugin;
 
 TEST_F(Identity, RecordDescribesTheEffect)
 {
-    const AEffect& record = *host.effect();
+    const AEffect& record = *host_.effect();
     EXPECT_EQ(record.magic, fourCharCode('V', 's', 't', 'P'));
     EXPECT_EQ(record.uniqueID, 0x5A74376B); // 'Zt7k'
     EXPECT_EQ(record.version, 1);
@@ -24,25 +24,25 @@ TEST_F(Identity, RecordDescribesTheEffect)
 
 TEST_F(Identity, QueriesAnswerTheEffectsIdentity)
 {
-    EXPECT_EQ(host.effectName(), "Zyl Torvel");
-    EXPECT_EQ(host.productString(), "Zyl Torvel - rotary speaker emulator");
-    EXPECT_EQ(host.vendorString(), "Zyl-sonics");
-    EXPECT_EQ(host.vendorVersion(), 1030);
-    EXPECT_EQ(host.plugCategory(), kPlugCategEffect);
-    EXPECT_EQ(host.vstVersion(), 2400);
-    EXPECT_EQ(host.dispatch(effGetNumMidiInputChannels), 1);
-    EXPECT_EQ(host.dispatch(effGetNumMidiOutputChannels), 0);
-    EXPECT_EQ(host.dispatch(effGetProgram), 0);
-    EXPECT_EQ(host.dispatch(effGetTailSize), 0);
+    EXPECT_EQ(host_.effectName(), "Zyl Torvel");
+    EXPECT_EQ(host_.productString(), "Zyl Torvel - rotary speaker emulator");
+    EXPECT_EQ(host_.vendorString(), "Zyl-sonics");
+    EXPECT_EQ(host_.vendorVersion(), 1030);
+    EXPECT_EQ(host_.plugCategory(), kPlugCategEffect);
+    EXPECT_EQ(host_.vstVersion(), 2400);
+    EXPECT_EQ(host_.dispatch(effGetNumMidiInputChannels), 1);
+    EXPECT_EQ(host_.dispatch(effGetNumMidiOutputChannels), 0);
+    EXPECT_EQ(host_.dispatch(effGetProgram), 0);
+    EXPECT_EQ(host_.dispatch(effGetTailSize), 0);
 }
 
 TEST_F(Identity, EditorOpensNothingYetAndSurvivesTheHostsCalls)
 {
     ERect* rect = nullptr;
-    host.dispatch(effEditGetRect, 0, 0, &rect);
-    EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, nullptr), 0);
-    host.dispatch(effEditIdle);
-    host.dispatch(effEditClose);
+    host_.dispatch(effEditGetRect, 0, 0, &rect);
+    EXPECT_EQ(host_.dispatch(effEditOpen, 0, 0, nullptr), 0);
+    host_.dispatch(effEditIdle);
+    host_.dispatch(effEditClose);
 }
 
 TEST_F(Identity, CanDoAnswersOnlyTheListedCapabilities)
@@ -69,8 +69,8 @@ TEST_F(Identity, CanDoAnswersOnlyTheListedCapabilities)
         {"", 0},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(host.canDo(row.text), row.answer) << '"' << row.text << '"';
-    EXPECT_EQ(host.dispatch(effCanDo, 0, 0, nullptr), 0);
+        EXPECT_EQ(host_.canDo(row.text), row.answer) << '"' << row.text << '"';
+    EXPECT_EQ(host_.dispatch(effCanDo, 0, 0, nullptr), 0);
 }
 
 } // namespace

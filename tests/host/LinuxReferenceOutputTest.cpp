@@ -94,23 +94,23 @@ class ScopedConfigHome
     ScopedConfigHome()
     {
 #if !defined(_WIN32)
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) previous = old, hadPrevious = true;
+        if (const char* old = std::getenv("XDG_CONFIG_HOME")) previous_ = old, hadPrevious_ = true;
         ::setenv("XDG_CONFIG_HOME", "/nonexistent/zyl-reference-config", 1);
 #endif
     }
     ~ScopedConfigHome()
     {
 #if !defined(_WIN32)
-        if (hadPrevious)
-            ::setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
+        if (hadPrevious_)
+            ::setenv("XDG_CONFIG_HOME", previous_.c_str(), 1);
         else
             ::unsetenv("XDG_CONFIG_HOME");
 #endif
     }
 
   private:
-    std::string previous;
-    bool hadPrevious = false;
+    std::string previous_;
+    bool hadPrevious_ = false;
 };
 
 } // namespace

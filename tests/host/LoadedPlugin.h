@@ -8,7 +8,7 @@
 class LoadedPlugin : public ::testing::Test
 {
   protected:
-    void SetUp() override { ASSERT_TRUE(host.load(ZYL_PLUGIN_PATH)) << host.error(); }
+    void SetUp() override { ASSERT_TRUE(host_.load(ZYL_PLUGIN_PATH)) << host_.error(); }
 
-    PluginHost host;
+    PluginHost host_;
 };

@@ -18,14 +18,14 @@ TEST_F(ParameterQueries, EveryIndexReportsItsNameThroughTheDispatcher)
     // The host sees 36 parameters, but the names of the internal settings
     // (36..119) answer through the same index.
     for (VstInt32 i = 0; i < param::kNumIndices; ++i)
-        EXPECT_EQ(host.parameterName(i), param::name(i)) << "index " << i;
-    EXPECT_EQ(host.parameterName(0), "Bypass");
-    EXPECT_EQ(host.parameterName(35), "MIDIchl");
-    EXPECT_EQ(host.parameterName(31), "");
-    EXPECT_EQ(host.parameterName(36), "");
-    EXPECT_EQ(host.parameterName(73), "Drum Open Back Mode");
-    EXPECT_EQ(host.parameterName(120), "");
-    EXPECT_EQ(host.parameterName(-1), "");
+        EXPECT_EQ(host_.parameterName(i), param::name(i)) << "index " << i;
+    EXPECT_EQ(host_.parameterName(0), "Bypass");
+    EXPECT_EQ(host_.parameterName(35), "MIDIchl");
+    EXPECT_EQ(host_.parameterName(31), "");
+    EXPECT_EQ(host_.parameterName(36), "");
+    EXPECT_EQ(host_.parameterName(73), "Drum Open Back Mode");
+    EXPECT_EQ(host_.parameterName(120), "");
+    EXPECT_EQ(host_.parameterName(-1), "");
 }
 
 TEST_F(ParameterQueries, OnlyHostParametersCanBeAutomated)
@@ -33,7 +33,7 @@ TEST_F(ParameterQueries, OnlyHostParametersCanBeAutomated)
     const std::pair<VstInt32, bool> rows[] = {{0, true},    {35, true},  {36, false},
                                               {119, false}, {-1, false}, {1000, false}};
     for (const auto& [index, automatable] : rows)
-        EXPECT_EQ(host.canBeAutomated(index), automatable) << "index " << index;
+        EXPECT_EQ(host_.canBeAutomated(index), automatable) << "index " << index;
 }
 
 TEST_F(ParameterQueries, PropertiesGiveStepsByIndex)
@@ -60,7 +60,7 @@ TEST_F(ParameterQueries, PropertiesGiveStepsByIndex)
     {
         SCOPED_TRACE("index " + std::to_string(row.index));
         VstParameterProperties properties;
-        ASSERT_TRUE(host.parameterProperties(row.index, properties));
+        ASSERT_TRUE(host_.parameterProperties(row.index, properties));
         EXPECT_EQ(properties.flags, row.flags);
         EXPECT_EQ(properties.stepFloat, row.step);
         EXPECT_EQ(properties.smallStepFloat, row.smallStep);
@@ -75,7 +75,7 @@ TEST_F(ParameterQueries, PropertiesLabelEveryIndexWithItsName)
         SCOPED_TRACE("index " + std::to_string(i));
         VstParameterProperties properties;
         std::memset(&properties, 0xAB, sizeof properties);
-        ASSERT_EQ(host.dispatch(effGetParameterProperties, i, 0, &properties), 1);
+        ASSERT_EQ(host_.dispatch(effGetParameterProperties, i, 0, &properties), 1);
         const std::string name = param::name(i);
         EXPECT_EQ(std::string(properties.label), name);
         EXPECT_EQ(std::string(properties.shortLabel), name.substr(0, 7));
@@ -86,13 +86,13 @@ TEST_F(ParameterQueries, PropertiesLabelEveryIndexWithItsName)
         EXPECT_EQ(static_cast<std::uint16_t>(properties.category), 0xABABu);
         EXPECT_EQ(static_cast<unsigned char>(properties.categoryLabel[0]), 0xAB);
     }
-    EXPECT_EQ(host.dispatch(effGetParameterProperties, 0, 0, nullptr), 0);
+    EXPECT_EQ(host_.dispatch(effGetParameterProperties, 0, 0, nullptr), 0);
 }
 
 TEST_F(ParameterQueries, NamesAreCutOnlyInTheShortLabel)
 {
     VstParameterProperties properties;
-    ASSERT_TRUE(host.parameterProperties(param::kHornMic2Distance, properties));
+    ASSERT_TRUE(host_.parameterProperties(param::kHornMic2Distance, properties));
     EXPECT_STREQ(properties.label, "Horn Mic2 Distance");
     EXPECT_STREQ(properties.shortLabel, "Horn Mi");
 }
@@ -101,7 +101,7 @@ TEST_F(ParameterQueries, ConstructionEndsWithPresetZeroSelected)
 {
     const param::FactoryPreset preset = param::factoryPreset(0);
     for (VstInt32 i = 0; i < param::kNumHostParams; ++i)
-        EXPECT_EQ(host.getParameter(i), preset.values[i]) << "index " << i;
+        EXPECT_EQ(host_.getParameter(i), preset.values[i]) << "index " << i;
 }
 
 TEST_F(ParameterQueries, ValuesStayNormalisedAndForeignIndicesAreIgnored)
@@ -120,8 +120,8 @@ TEST_F(ParameterQueries, ValuesStayNormalisedAndForeignIndicesAreIgnored)
     };
     for (const Row& row : rows)
     {
-        host.setParameter(row.index, row.value);
-        EXPECT_EQ(host.getParameter(row.index), row.readBack)
+        host_.setParameter(row.index, row.value);
+        EXPECT_EQ(host_.getParameter(row.index), row.readBack)
             << "index " << row.index << " value " << row.value;
     }
 }

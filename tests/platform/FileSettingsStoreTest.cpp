@@ -33,16 +33,16 @@ int failingRename(const char*, const char*)
 class FileSettingsStoreTest : public ::testing::Test
 {
   protected:
-    TempFolder dir;
-    ScopedEnv config{"XDG_CONFIG_HOME", (dir.path() / "config").string()};
-    ScopedEnv home{"HOME", (dir.path() / "home").string()};
-    std::string folder = dir / "config/Zyl-sonics/ZylTVL1/";
-    FileSettingsStore store;
+    TempFolder dir_;
+    ScopedEnv config_{"XDG_CONFIG_HOME", (dir_.path() / "config").string()};
+    ScopedEnv home_{"HOME", (dir_.path() / "home").string()};
+    std::string folder_ = dir_ / "config/Zyl-sonics/ZylTVL1/";
+    FileSettingsStore store_;
 };
 
 TEST_F(FileSettingsStoreTest, FolderFollowsTheEnvironment)
 {
-    const std::string underHome = dir / "home/.config/Zyl-sonics/ZylTVL1/";
+    const std::string underHome = dir_ / "home/.config/Zyl-sonics/ZylTVL1/";
     struct Case
     {
         const char* what;
@@ -50,10 +50,10 @@ TEST_F(FileSettingsStoreTest, FolderFollowsTheEnvironment)
         std::optional<std::string> home;
         std::optional<std::string> expected;
     } cases[] = {
-        {"absolute XDG_CONFIG_HOME", dir / "config", dir / "home", folder},
-        {"relative XDG_CONFIG_HOME", std::string("config"), dir / "home", underHome},
-        {"empty XDG_CONFIG_HOME", std::string(), dir / "home", underHome},
-        {"no XDG_CONFIG_HOME", std::nullopt, dir / "home", underHome},
+        {"absolute XDG_CONFIG_HOME", dir_ / "config", dir_ / "home", folder_},
+        {"relative XDG_CONFIG_HOME", std::string("config"), dir_ / "home", underHome},
+        {"empty XDG_CONFIG_HOME", std::string(), dir_ / "home", underHome},
+        {"no XDG_CONFIG_HOME", std::nullopt, dir_ / "home", underHome},
         {"no usable variable", std::nullopt, std::string("home"), std::nullopt},
         {"no variable at all", std::nullopt, std::nullopt, std::nullopt},
     };
@@ -71,19 +71,19 @@ TEST_F(FileSettingsStoreTest, FolderFollowsTheEnvironment)
 TEST_F(FileSettingsStoreTest, BinaryValueIsOneFileHoldingItsBytes)
 {
     const Bytes value{0x6B, 0x37, 0x74, 0x5A, 0x38, 0, 0, 1};
-    ASSERT_TRUE(store.writeBinary("DefaultBank", view(value)));
-    EXPECT_EQ(testfs::readBytes(folder + "DefaultBank"), value);
-    EXPECT_EQ(testfs::entries(folder), std::vector<std::string>{"DefaultBank"});
+    ASSERT_TRUE(store_.writeBinary("DefaultBank", view(value)));
+    EXPECT_EQ(testfs::readBytes(folder_ + "DefaultBank"), value);
+    EXPECT_EQ(testfs::entries(folder_), std::vector<std::string>{"DefaultBank"});
 
     ByteBuffer out;
-    ASSERT_TRUE(store.readBinary("DefaultBank", value.size(), out));
+    ASSERT_TRUE(store_.readBinary("DefaultBank", value.size(), out));
     EXPECT_EQ(bytesOf(out), value);
-    EXPECT_FALSE(store.readBinary("DefaultBank", value.size() - 1, out));
+    EXPECT_FALSE(store_.readBinary("DefaultBank", value.size() - 1, out));
     EXPECT_EQ(out.size(), 0u);
-    EXPECT_FALSE(store.readBinary("MemoA", 100, out));
+    EXPECT_FALSE(store_.readBinary("MemoA", 100, out));
 
     struct stat info;
-    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    ASSERT_EQ(::stat(folder_.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
@@ -91,18 +91,18 @@ TEST_F(FileSettingsStoreTest, StringIsStoredAsUtf8WithoutTerminator)
 {
     const char* text = "/home/\xC3\xBC"
                        "ser/Presets/";
-    ASSERT_TRUE(store.writeString("CurrDir", text));
-    const Bytes onDisk = testfs::readBytes(folder + "CurrDir");
+    ASSERT_TRUE(store_.writeString("CurrDir", text));
+    const Bytes onDisk = testfs::readBytes(folder_ + "CurrDir");
     EXPECT_EQ(std::string(onDisk.begin(), onDisk.end()), text);
 
     char out[257];
-    ASSERT_TRUE(store.readString("CurrDir", out, sizeof out));
+    ASSERT_TRUE(store_.readString("CurrDir", out, sizeof out));
     EXPECT_STREQ(out, text);
 }
 
 TEST_F(FileSettingsStoreTest, StringThatDoesNotFitOrIsNoTextReadsEmpty)
 {
-    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(folder_);
     struct Case
     {
         const char* what;
@@ -118,68 +118,68 @@ TEST_F(FileSettingsStoreTest, StringThatDoesNotFitOrIsNoTextReadsEmpty)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        testfs::writeBytes(folder + "CurrBank", c.value);
+        testfs::writeBytes(folder_ + "CurrBank", c.value);
         char out[257];
         std::memset(out, 'x', sizeof out);
-        EXPECT_EQ(store.readString("CurrBank", out, sizeof out), c.readable);
+        EXPECT_EQ(store_.readString("CurrBank", out, sizeof out), c.readable);
         EXPECT_EQ(std::string(out), c.readable ? std::string(c.value.begin(), c.value.end()) : "");
     }
     char out[4] = "old";
-    EXPECT_FALSE(store.readString("CurrPreset", out, sizeof out)); // missing
+    EXPECT_FALSE(store_.readString("CurrPreset", out, sizeof out)); // missing
     EXPECT_STREQ(out, "");
 }
 
 TEST_F(FileSettingsStoreTest, EraseRemovesTheValueAndToleratesAMissingOne)
 {
-    ASSERT_TRUE(store.writeBinary("MemoB", view(Bytes{1, 2, 3})));
-    EXPECT_TRUE(store.erase("MemoB"));
+    ASSERT_TRUE(store_.writeBinary("MemoB", view(Bytes{1, 2, 3})));
+    EXPECT_TRUE(store_.erase("MemoB"));
     ByteBuffer out;
-    EXPECT_FALSE(store.readBinary("MemoB", 100, out));
-    EXPECT_TRUE(store.erase("MemoB"));
+    EXPECT_FALSE(store_.readBinary("MemoB", 100, out));
+    EXPECT_TRUE(store_.erase("MemoB"));
 }
 
 TEST_F(FileSettingsStoreTest, NamesThatAreNotPlainWordsAreRefused)
 {
-    ASSERT_TRUE(store.writeString("CurrDir", "kept"));
+    ASSERT_TRUE(store_.writeString("CurrDir", "kept"));
     for (const char* name : {"", "../CurrDir", "a/b", ".hidden", "Curr Dir"})
     {
         SCOPED_TRACE(name);
         ByteBuffer out;
         char text[8];
-        EXPECT_FALSE(store.writeBinary(name, view(Bytes{1})));
-        EXPECT_FALSE(store.writeString(name, "x"));
-        EXPECT_FALSE(store.readBinary(name, 100, out));
-        EXPECT_FALSE(store.readString(name, text, sizeof text));
-        EXPECT_FALSE(store.erase(name));
+        EXPECT_FALSE(store_.writeBinary(name, view(Bytes{1})));
+        EXPECT_FALSE(store_.writeString(name, "x"));
+        EXPECT_FALSE(store_.readBinary(name, 100, out));
+        EXPECT_FALSE(store_.readString(name, text, sizeof text));
+        EXPECT_FALSE(store_.erase(name));
     }
-    EXPECT_FALSE(store.writeBinary(nullptr, view(Bytes{1})));
-    EXPECT_EQ(testfs::entries(folder), std::vector<std::string>{"CurrDir"});
-    EXPECT_EQ(testfs::entries(dir.path() / "config"), std::vector<std::string>{"Zyl-sonics"});
+    EXPECT_FALSE(store_.writeBinary(nullptr, view(Bytes{1})));
+    EXPECT_EQ(testfs::entries(folder_), std::vector<std::string>{"CurrDir"});
+    EXPECT_EQ(testfs::entries(dir_.path() / "config"), std::vector<std::string>{"Zyl-sonics"});
 }
 
 TEST_F(FileSettingsStoreTest, FailedWriteKeepsThePreviousValue)
 {
     const Bytes old{1, 2, 3, 4, 5};
-    ASSERT_TRUE(store.writeBinary("MemoA", view(old)));
+    ASSERT_TRUE(store_.writeBinary("MemoA", view(old)));
     FileSettingsStore failing{AtomicFile(failingRename)};
     EXPECT_FALSE(failing.writeBinary("MemoA", view(Bytes(1361, 9))));
     EXPECT_FALSE(failing.writeString("MemoA", "text"));
-    EXPECT_EQ(testfs::readBytes(folder + "MemoA"), old);
-    EXPECT_EQ(testfs::entries(folder), std::vector<std::string>{"MemoA"});
+    EXPECT_EQ(testfs::readBytes(folder_ + "MemoA"), old);
+    EXPECT_EQ(testfs::entries(folder_), std::vector<std::string>{"MemoA"});
 }
 
 TEST_F(FileSettingsStoreTest, UnusableConfigurationHomeFailsQuietly)
 {
-    testfs::writeBytes(dir / "file", {1});
-    ScopedEnv blocked("XDG_CONFIG_HOME", dir / "file"); // a file where a folder should be
+    testfs::writeBytes(dir_ / "file", {1});
+    ScopedEnv blocked("XDG_CONFIG_HOME", dir_ / "file"); // a file where a folder should be
     ByteBuffer out;
     char text[8] = "old";
-    EXPECT_FALSE(store.writeBinary("MemoA", view(Bytes{1})));
-    EXPECT_FALSE(store.readBinary("MemoA", 100, out));
-    EXPECT_FALSE(store.readString("CurrDir", text, sizeof text));
+    EXPECT_FALSE(store_.writeBinary("MemoA", view(Bytes{1})));
+    EXPECT_FALSE(store_.readBinary("MemoA", 100, out));
+    EXPECT_FALSE(store_.readString("CurrDir", text, sizeof text));
     EXPECT_STREQ(text, "");
-    EXPECT_FALSE(store.erase("MemoA"));
-    EXPECT_EQ(testfs::readBytes(dir / "file"), Bytes{1});
+    EXPECT_FALSE(store_.erase("MemoA"));
+    EXPECT_EQ(testfs::readBytes(dir_ / "file"), Bytes{1});
 }
 
 } // namespace

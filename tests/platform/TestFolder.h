@@ -27,28 +27,28 @@ class TempFolder
     TempFolder()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "zyl-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) root = pattern;
+        if (::mkdtemp(pattern.data()) != nullptr) root_ = pattern;
         // Readable by all: some tests act as an unprivileged user inside it.
-        std::filesystem::permissions(root, std::filesystem::perms(0755));
+        std::filesystem::permissions(root_, std::filesystem::perms(0755));
     }
     ~TempFolder()
     {
         std::error_code ec;
-        for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+        for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
              it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
             if (it->is_directory(ec))
                 std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                              std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(root, ec);
+        std::filesystem::remove_all(root_, ec);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    const std::filesystem::path& path() const { return root; }
-    std::string operator/(const std::string& name) const { return (root / name).string(); }
+    const std::filesystem::path& path() const { return root_; }
+    std::string operator/(const std::string& name) const { return (root_ / name).string(); }
 
   private:
-    std::filesystem::path root;
+    std::filesystem::path root_;
 };
 
 // Sets (or, given nullopt, removes) an environment variable for the
@@ -56,9 +56,9 @@ class TempFolder
 class ScopedEnv
 {
   public:
-    ScopedEnv(const char* variable, std::optional<std::string> value) : name(variable)
+    ScopedEnv(const char* variable, std::optional<std::string> value) : name_(variable)
     {
-        if (const char* old = std::getenv(variable)) previous = old;
+        if (const char* old = std::getenv(variable)) previous_ = old;
         if (value)
             ::setenv(variable, value->c_str(), 1);
         else
@@ -66,17 +66,17 @@ class ScopedEnv
     }
     ~ScopedEnv()
     {
-        if (previous)
-            ::setenv(name, previous->c_str(), 1);
+        if (previous_)
+            ::setenv(name_, previous_->c_str(), 1);
         else
-            ::unsetenv(name);
+            ::unsetenv(name_);
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
   private:
-    const char* name;
-    std::optional<std::string> previous;
+    const char* name_;
+    std::optional<std::string> previous_;
 };
 
 inline Bytes readBytes(const std::string& path)

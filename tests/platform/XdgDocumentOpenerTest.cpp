@@ -27,12 +27,12 @@ using testfs::TempFolder;
 class FakeDesktop
 {
   public:
-    FakeDesktop() { std::filesystem::create_directory(folder.path() / "bin"); }
+    FakeDesktop() { std::filesystem::create_directory(folder_.path() / "bin"); }
 
     // body runs after the arguments are noted.
     void addProgram(const std::string& name, const std::string& body)
     {
-        const std::string script = folder / ("bin/" + name);
+        const std::string script = folder_ / ("bin/" + name);
         std::ofstream(script) << "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" << argsFile(name) << "'\n"
                               << body << "\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
@@ -56,17 +56,17 @@ class FakeDesktop
 
     std::string document(const std::string& name)
     {
-        const std::string path = folder / name;
+        const std::string path = folder_ / name;
         testfs::writeBytes(path, {'z', 'y', 'l'});
         return path;
     }
 
-    std::string bin() const { return folder / "bin"; }
+    std::string bin() const { return folder_ / "bin"; }
 
   private:
-    std::string argsFile(const std::string& name) const { return folder / (name + ".args"); }
+    std::string argsFile(const std::string& name) const { return folder_ / (name + ".args"); }
 
-    TempFolder folder;
+    TempFolder folder_;
 };
 
 bool noChildLeft()

@@ -15,18 +15,18 @@ class ConfigHomeEnvironment : public ::testing::Environment
   public:
     void SetUp() override
     {
-        folder = std::make_unique<testfs::TempFolder>();
-        config = std::make_unique<testfs::ScopedEnv>("XDG_CONFIG_HOME", folder->path().string());
+        folder_ = std::make_unique<testfs::TempFolder>();
+        config_ = std::make_unique<testfs::ScopedEnv>("XDG_CONFIG_HOME", folder_->path().string());
     }
     void TearDown() override
     {
-        config.reset();
-        folder.reset();
+        config_.reset();
+        folder_.reset();
     }
 
   private:
-    std::unique_ptr<testfs::TempFolder> folder;
-    std::unique_ptr<testfs::ScopedEnv> config;
+    std::unique_ptr<testfs::TempFolder> folder_;
+    std::unique_ptr<testfs::ScopedEnv> config_;
 };
 
 [[maybe_unused]] ::testing::Environment* const environment =

@@ -22,7 +22,7 @@ int failingRename(const char*, const char*)
 class PresetFilesTest : public IsolatedTest
 {
   protected:
-    std::string file(const std::string& name) const { return dir / name; }
+    std::string file(const std::string& name) const { return dir_ / name; }
 };
 
 TEST_F(PresetFilesTest, PresetSavedFromOneSlotLoadsIntoAnotherSlotOfAnotherInstance)
@@ -244,14 +244,14 @@ TEST_F(PresetFilesTest, ChosenPathsBecomeTheCurrentLocationsEvenWhenUnreadable)
     TestEffect effect;
     effect.fill(makeBank("Old"), 1);
     const FileLocations& where = effect.editorObject->presetFiles().locations();
-    const std::string presets = dir / "Presets/";
+    const std::string presets = dir_ / "Presets/";
 
     EXPECT_FALSE(effect.editorObject->loadPresetFileFrom((presets + "Bright.zyl").c_str(), false));
     EXPECT_EQ(std::string(where.currentDir), presets); // keeps its trailing separator
     EXPECT_STREQ(where.currentPresetFile, "Bright.zyl");
 
-    EXPECT_FALSE(effect.editorObject->loadBankFileFrom((dir / "Banks/Live.zyw").c_str(), false));
-    EXPECT_EQ(std::string(where.currentDir), dir / "Banks/");
+    EXPECT_FALSE(effect.editorObject->loadBankFileFrom((dir_ / "Banks/Live.zyw").c_str(), false));
+    EXPECT_EQ(std::string(where.currentDir), dir_ / "Banks/");
     EXPECT_STREQ(where.currentBankFile, "Live.zyw");
     EXPECT_STREQ(where.currentPresetFile, "Bright.zyl");
     EXPECT_TRUE(sameBank(effect.bank(), makeBank("Old")));
@@ -264,7 +264,7 @@ TEST_F(PresetFilesTest, PathsOverTheLimitAreRefusedAndChangeNothing)
     TestEffect effect;
     effect.fill(makeBank("Old"), 1);
     const FileLocations& where = effect.editorObject->presetFiles().locations();
-    const std::string base = dir.path().string() + "/";
+    const std::string base = dir_.path().string() + "/";
     if (base.size() > 200) GTEST_SKIP() << "temporary folder path too long for this test";
     const std::string atLimit = base + std::string(256 - base.size() - 4, 'p') + ".zyl";
     const std::string overLimit = base + std::string(257 - base.size() - 4, 'p') + ".zyl";
@@ -295,15 +295,15 @@ TEST_F(PresetFilesTest, BareNameIsOpenedInTheWorkingFolderWhichNeverChanges)
     EXPECT_STREQ(effect.editorObject->presetFiles().locations().currentDir, "");
     EXPECT_STREQ(effect.editorObject->presetFiles().locations().currentPresetFile, "Bare.zyl");
 
-    ASSERT_TRUE(effect.editorObject->saveBankFileTo((dir / "elsewhere.zyw").c_str()));
-    EXPECT_TRUE(effect.editorObject->loadBankFileFrom((dir / "elsewhere.zyw").c_str(), false));
+    ASSERT_TRUE(effect.editorObject->saveBankFileTo((dir_ / "elsewhere.zyw").c_str()));
+    EXPECT_TRUE(effect.editorObject->loadBankFileFrom((dir_ / "elsewhere.zyw").c_str(), false));
     EXPECT_TRUE(effect.editorObject->loadPresetFileFrom("Bare.zyl", false));
     EXPECT_EQ(std::filesystem::current_path(), workingFolder);
 }
 
 TEST_F(PresetFilesTest, SaveFailingAtTheLastStepKeepsThePreviousFile)
 {
-    std::filesystem::create_directory(dir.path() / "files");
+    std::filesystem::create_directory(dir_.path() / "files");
     const std::string path = file("files/keep.zyl");
     const Bytes previous = writePreset(makeSlot(0, "Previous"));
     testfs::writeBytes(path, previous);
@@ -314,12 +314,12 @@ TEST_F(PresetFilesTest, SaveFailingAtTheLastStepKeepsThePreviousFile)
     EXPECT_FALSE(effect.editorObject->savePresetFileTo(path.c_str()));
     EXPECT_FALSE(effect.editorObject->saveBankFileTo(path.c_str()));
     EXPECT_EQ(testfs::readBytes(path), previous);
-    EXPECT_EQ(testfs::entries(dir.path() / "files"), std::vector<std::string>{"keep.zyl"});
+    EXPECT_EQ(testfs::entries(dir_.path() / "files"), std::vector<std::string>{"keep.zyl"});
 }
 
 TEST_F(PresetFilesTest, SaveIntoAnUnwritableFolderKeepsThePreviousFile)
 {
-    const std::filesystem::path locked = dir.path() / "locked";
+    const std::filesystem::path locked = dir_.path() / "locked";
     std::filesystem::create_directory(locked);
     const std::string path = (locked / "keep.zyw").string();
     const Bytes previous = writeBank(makeBank("Previous"), 0);
@@ -385,7 +385,7 @@ class ChoosingEffect : public TestEffect
   public:
     ChoosingEffect()
     {
-        AEffEditor* previous = editor;
+        AEffEditor* previous = editor_;
         chooser = new ChoosingEditor(this);
         setEditor(chooser);
         delete previous;
@@ -401,17 +401,17 @@ TEST_F(PresetFilesTest, SelectorStepsHandTheChosenPathToTheFileOperations)
     ChoosingEditor& editor = *effect.chooser;
 
     editor.savePresetFile(); // cancelled: nothing happens
-    editor.answer = dir / "Presets/Warm.zyl";
-    std::filesystem::create_directory(dir.path() / "Presets");
+    editor.answer = dir_ / "Presets/Warm.zyl";
+    std::filesystem::create_directory(dir_.path() / "Presets");
     editor.savePresetFile();
-    editor.answer = dir / "Presets/All.zyw";
+    editor.answer = dir_ / "Presets/All.zyw";
     editor.saveBankFile();
     editor.loadBankFile(true);
-    editor.answer = dir / "Presets/Warm.zyl";
+    editor.answer = dir_ / "Presets/Warm.zyl";
     editor.loadPresetFile(false);
 
     ASSERT_EQ(editor.requests.size(), 5u);
-    const std::string folder = dir / "Presets/";
+    const std::string folder = dir_ / "Presets/";
     EXPECT_EQ(editor.requests[0].title, "Save preset");
     EXPECT_EQ(editor.requests[0].folder, "");
     EXPECT_TRUE(editor.requests[0].forSaving);

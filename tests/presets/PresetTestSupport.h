@@ -229,7 +229,7 @@ class TestEffect : public CPresetSystemEffect
         setUniqueID(kId);
         editorObject = new RecordingEditor(this);
         setEditor(editorObject);
-        cEffect.user = &hostCalls;
+        cEffect_.user = &hostCalls;
         enableHostNotifications();
     }
 

@@ -135,8 +135,8 @@ TEST_F(SettingsStoreTest, FileLocationsOutliveTheInstance)
     {
         auto idle = startInstance();
         auto effect = startInstance();
-        effect->editorObject->loadPresetFileFrom((dir / "Presets/Bright.zyl").c_str(), false);
-        effect->editorObject->loadBankFileFrom((dir / "Banks/Live.zyw").c_str(), false);
+        effect->editorObject->loadPresetFileFrom((dir_ / "Presets/Bright.zyl").c_str(), false);
+        effect->editorObject->loadBankFileFrom((dir_ / "Banks/Live.zyw").c_str(), false);
         effect.reset(); // saved when the instance goes ...
     }                   // ... and not overwritten by one that never chose a file
     EXPECT_EQ(testfs::readBytes(storePath("CurrBank")),
@@ -144,7 +144,7 @@ TEST_F(SettingsStoreTest, FileLocationsOutliveTheInstance)
 
     auto next = startInstance();
     const FileLocations& where = next->editorObject->presetFiles().locations();
-    EXPECT_EQ(std::string(where.currentDir), dir / "Banks/");
+    EXPECT_EQ(std::string(where.currentDir), dir_ / "Banks/");
     EXPECT_STREQ(where.currentPresetFile, "Bright.zyl");
     EXPECT_STREQ(where.currentBankFile, "Live.zyw");
 

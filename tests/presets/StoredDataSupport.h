@@ -25,7 +25,7 @@ class WorkingFolder
 {
   public:
     explicit WorkingFolder(const std::filesystem::path& folder)
-        : previous(std::filesystem::current_path())
+        : previous_(std::filesystem::current_path())
     {
         std::filesystem::create_directories(folder);
         std::filesystem::current_path(folder);
@@ -33,24 +33,24 @@ class WorkingFolder
     ~WorkingFolder()
     {
         std::error_code ec;
-        std::filesystem::current_path(previous, ec);
+        std::filesystem::current_path(previous_, ec);
     }
 
   private:
-    std::filesystem::path previous;
+    std::filesystem::path previous_;
 };
 
 // Each test gets a fresh configuration home (the store) and working folder.
 class IsolatedTest : public ::testing::Test
 {
   protected:
-    testfs::TempFolder dir;
-    testfs::ScopedEnv config{"XDG_CONFIG_HOME", (dir.path() / "config").string()};
-    WorkingFolder work{dir.path() / "work"};
+    testfs::TempFolder dir_;
+    testfs::ScopedEnv config_{"XDG_CONFIG_HOME", (dir_.path() / "config").string()};
+    WorkingFolder work_{dir_.path() / "work"};
 
     std::string storePath(const std::string& value) const
     {
-        return dir / ("config/Zyl-sonics/ZylTVL1/" + value);
+        return dir_ / ("config/Zyl-sonics/ZylTVL1/" + value);
     }
 };
 

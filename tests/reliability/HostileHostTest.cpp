@@ -57,10 +57,10 @@ class HostileHost : public ::testing::Test
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(host.load(ZYL_PLUGIN_PATH)) << host.error();
-        host.setRecording(false);
+        ASSERT_TRUE(host_.load(ZYL_PLUGIN_PATH)) << host_.error();
+        host_.setRecording(false);
     }
-    PluginHost host;
+    PluginHost host_;
 };
 
 } // namespace
@@ -71,16 +71,16 @@ TEST_F(HostileHost, AudioBeforeResumeAndAfterSuspendStaysFinite)
     for (int k = 0; k < 20; ++k)
     {
         b.next(44100.0);
-        process(host, b, 256);
+        process(host_, b, 256);
         ASSERT_TRUE(allFinite(b.outL) && allFinite(b.outR)) << "before resume, block " << k;
     }
-    host.resume();
-    host.suspend();
-    host.suspend();
+    host_.resume();
+    host_.suspend();
+    host_.suspend();
     for (int k = 0; k < 20; ++k)
     {
         b.next(44100.0);
-        process(host, b, 256);
+        process(host_, b, 256);
         ASSERT_TRUE(allFinite(b.outL) && allFinite(b.outR)) << "after suspend, block " << k;
     }
 }
@@ -91,20 +91,20 @@ TEST_F(HostileHost, EveryRateBetweenBlocksKeepsSoundFinite)
     // sound once its fade-in is done, and never anything non-finite.
     const double ratesHz[] = {8000,  11025, 384000, 22050,  44100,  48000, 8000,
                               88200, 96000, 176400, 192000, 352800, 44100};
-    host.setBlockSize(512);
+    host_.setBlockSize(512);
     Stereo<double> b(512);
     for (double rate : ratesHz)
     {
         SCOPED_TRACE(rate);
-        host.suspend();
-        host.setSampleRate(static_cast<float>(rate));
-        host.resume();
+        host_.suspend();
+        host_.setSampleRate(static_cast<float>(rate));
+        host_.resume();
         double lastRms = 0.0;
         const int blocks = static_cast<int>(rate / 512.0) + 1;
         for (int k = 0; k < blocks; ++k)
         {
             b.next(rate);
-            process(host, b, 512);
+            process(host_, b, 512);
             ASSERT_TRUE(allFinite(b.outL) && allFinite(b.outR)) << "block " << k;
             lastRms = b.rms();
         }
@@ -117,9 +117,9 @@ TEST_F(HostileHost, EveryRateBetweenBlocksKeepsSoundFinite)
 
 TEST_F(HostileHost, UnannouncedBlockSizesAndPrecisionSwitchesStayFinite)
 {
-    host.setSampleRate(48000.0f);
-    host.setBlockSize(512);
-    host.resume();
+    host_.setSampleRate(48000.0f);
+    host_.setBlockSize(512);
+    host_.resume();
     constexpr int kLargest = 8192;
     Stereo<float> f(kLargest);
     Stereo<double> d(kLargest);
@@ -136,7 +136,7 @@ TEST_F(HostileHost, UnannouncedBlockSizesAndPrecisionSwitchesStayFinite)
         {
             d.next(48000.0);
             std::fill(d.outL.begin(), d.outL.end(), 0.0);
-            process(host, d, n);
+            process(host_, d, n);
             ASSERT_TRUE(allFinite(d.outL) && allFinite(d.outR));
             // Frames past the block are the host's and stay untouched.
             if (n < kLargest)
@@ -147,7 +147,7 @@ TEST_F(HostileHost, UnannouncedBlockSizesAndPrecisionSwitchesStayFinite)
         else
         {
             f.next(48000.0);
-            process(host, f, n);
+            process(host_, f, n);
             ASSERT_TRUE(allFinite(f.outL) && allFinite(f.outR));
         }
     }
@@ -160,7 +160,7 @@ TEST_F(HostileHost, InPlaceBuffersGiveTheSameOutputAsSeparateOnes)
     PluginHost twin;
     ASSERT_TRUE(twin.load(ZYL_PLUGIN_PATH)) << twin.error();
     twin.setRecording(false);
-    for (PluginHost* h : {&host, &twin})
+    for (PluginHost* h : {&host_, &twin})
         h->resume();
     Stereo<double> separate(300);
     for (int k = 0; k < 200; ++k)
@@ -169,7 +169,7 @@ TEST_F(HostileHost, InPlaceBuffersGiveTheSameOutputAsSeparateOnes)
         std::vector<double> l = separate.inL, r = separate.inR;
         double* inPlace[2] = {l.data(), r.data()};
         twin.processDoubleReplacing(inPlace, inPlace, 300);
-        process(host, separate, 300);
+        process(host_, separate, 300);
         ASSERT_EQ(l, separate.outL) << "block " << k;
         ASSERT_EQ(r, separate.outR) << "block " << k;
     }
@@ -177,7 +177,7 @@ TEST_F(HostileHost, InPlaceBuffersGiveTheSameOutputAsSeparateOnes)
 
 TEST_F(HostileHost, ChannelArraysWithNullEntriesAreSurvived)
 {
-    host.resume();
+    host_.resume();
     Stereo<float> b(128);
     float* none[2] = {nullptr, nullptr};
     struct Row
@@ -204,8 +204,8 @@ TEST_F(HostileHost, ChannelArraysWithNullEntriesAreSurvived)
         {
             SCOPED_TRACE(row.what);
             b.next(44100.0);
-            host.processReplacing(row.in, row.out, 128);
-            process(host, b, 128);
+            host_.processReplacing(row.in, row.out, 128);
+            process(host_, b, 128);
             ASSERT_TRUE(allFinite(b.outL) && allFinite(b.outR));
         }
 }
@@ -250,12 +250,12 @@ class HostileWindowHost : public testsupport::ServerPerSuite<HostileHost>
         if (!server->ok()) GTEST_SKIP() << "no X server for the editor: " << server->problem();
         HostileHost::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(parent.open(*server, 0, 0));
+        ASSERT_TRUE(parent_.open(*server, 0, 0));
     }
-    void TearDown() override { host.close(); }
-    std::size_t editorWindows() { return parent.children().size(); }
+    void TearDown() override { host_.close(); }
+    std::size_t editorWindows() { return parent_.children().size(); }
 
-    testsupport::HostParentWindow parent;
+    testsupport::HostParentWindow parent_;
 };
 
 } // namespace
@@ -265,8 +265,8 @@ TEST_F(HostileWindowHost, EditorOpenedAndClosedBetweenBlocksLeavesTheAudioAlone)
     // Every editor call a host may make, in any order, one between each two
     // blocks: opens without a close, closes without an open, idle calls on
     // a closed editor, a null parent, automation while open.
-    host.setSampleRate(48000.0f);
-    host.resume();
+    host_.setSampleRate(48000.0f);
+    host_.resume();
     Stereo<float> b(256);
     std::mt19937 random(77);
     const int blocks = kSanitized ? 150 : 600;
@@ -279,32 +279,32 @@ TEST_F(HostileWindowHost, EditorOpenedAndClosedBetweenBlocksLeavesTheAudioAlone)
         {
         case 0:
         case 1: // open, also over an open editor
-            ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, parent.handle()), 1);
+            ASSERT_EQ(host_.dispatch(effEditOpen, 0, 0, parent_.handle()), 1);
             ++opens;
             break;
         case 2:
-            host.dispatch(effEditClose);
+            host_.dispatch(effEditClose);
             break;
         case 3:
         case 4:
-            host.dispatch(effEditIdle);
+            host_.dispatch(effEditIdle);
             break;
         case 5:
-            EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, nullptr), 0);
+            EXPECT_EQ(host_.dispatch(effEditOpen, 0, 0, nullptr), 0);
             break;
         default:
-            host.setParameter(static_cast<VstInt32>(random() % 36),
-                              static_cast<float>(random() % 1001) / 1000.0f);
-            host.dispatch(effEditIdle);
+            host_.setParameter(static_cast<VstInt32>(random() % 36),
+                               static_cast<float>(random() % 1001) / 1000.0f);
+            host_.dispatch(effEditIdle);
             break;
         }
         ASSERT_LE(editorWindows(), 1u) << "two editor windows at once";
         b.next(48000.0);
-        process(host, b, 256);
+        process(host_, b, 256);
         ASSERT_TRUE(allFinite(b.outL) && allFinite(b.outR));
     }
     EXPECT_GT(opens, 0);
     // Closed by destroying the effect, perhaps with the window still open.
-    host.close();
+    host_.close();
     EXPECT_EQ(editorWindows(), 0u);
 }

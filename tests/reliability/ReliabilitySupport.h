@@ -75,25 +75,25 @@ template <typename Sample> bool allFinite(const std::vector<Sample>& v)
 class PhaseCounter
 {
   public:
-    explicit PhaseCounter(int sense) : direction(sense) {}
+    explicit PhaseCounter(int sense) : direction_(sense) {}
     void start(double phase)
     {
-        last = phase;
-        turns = 0.0;
+        last_ = phase;
+        turns_ = 0.0;
     }
     void add(double phase)
     {
-        double d = phase - last;
+        double d = phase - last_;
         d -= std::round(d);
-        turns += direction * d;
-        last = phase;
+        turns_ += direction_ * d;
+        last_ = phase;
     }
-    double total() const { return turns; }
+    double total() const { return turns_; }
 
   private:
-    int direction;
-    double last = 0.0;
-    double turns = 0.0;
+    int direction_;
+    double last_ = 0.0;
+    double turns_ = 0.0;
 };
 
 } // namespace reliability

@@ -48,23 +48,23 @@ class Session
         double energy = 0.0;
         if (wide)
         {
-            chord(dl, dr, frame, kRateHz);
-            double* in[2] = {dl.data(), dr.data()};
-            double* out[2] = {dol.data(), dor.data()};
+            chord(dl_, dr_, frame, kRateHz);
+            double* in[2] = {dl_.data(), dr_.data()};
+            double* out[2] = {dol_.data(), dor_.data()};
             effect.processDoubleReplacing(in, out, kBlock);
             for (int i = 0; i < kBlock; ++i)
-                energy += dol[i] * dol[i] + dor[i] * dor[i];
-            finite = finite && allFinite(dol) && allFinite(dor);
+                energy += dol_[i] * dol_[i] + dor_[i] * dor_[i];
+            finite = finite && allFinite(dol_) && allFinite(dor_);
         }
         else
         {
-            chord(fl, fr, frame, kRateHz);
-            float* in[2] = {fl.data(), fr.data()};
-            float* out[2] = {fol.data(), foR.data()};
+            chord(fl_, fr_, frame, kRateHz);
+            float* in[2] = {fl_.data(), fr_.data()};
+            float* out[2] = {fol_.data(), foR_.data()};
             effect.processReplacing(in, out, kBlock);
             for (int i = 0; i < kBlock; ++i)
-                energy += double(fol[i]) * fol[i] + double(foR[i]) * foR[i];
-            finite = finite && allFinite(fol) && allFinite(foR);
+                energy += double(fol_[i]) * fol_[i] + double(foR_[i]) * foR_[i];
+            finite = finite && allFinite(fol_) && allFinite(foR_);
         }
         frame += kBlock;
         return energy;
@@ -87,10 +87,10 @@ class Session
                     effect.setParameter(
                         i, static_cast<float>(0.5 + 0.5 * std::sin(2.0 * M_PI * t / period + i)));
                 }
-            if (static_cast<long long>(t / kLeverEverySec) % 2 != lever)
+            if (static_cast<long long>(t / kLeverEverySec) % 2 != lever_)
             {
-                lever = 1 - lever;
-                effect.setParameter(param::kLever, static_cast<float>(lever));
+                lever_ = 1 - lever_;
+                effect.setParameter(param::kLever, static_cast<float>(lever_));
             }
             block(wide);
         }
@@ -107,8 +107,8 @@ class Session
     {
         for (int i = 0; i < param::kNumIndices; ++i)
             if (i != param::kLever) effect.setParameter(i, reference[i]);
-        lever = fast ? 1 : 0;
-        effect.setParameter(param::kLever, static_cast<float>(lever));
+        lever_ = fast ? 1 : 0;
+        effect.setParameter(param::kLever, static_cast<float>(lever_));
         const param::EngineSettings& s = effect.parameterMapping().settings();
         // After t at a constant target, (1/9)^(t / time) of the difference
         // remains: ten time constants leave 1e-9 of it.
@@ -143,9 +143,9 @@ class Session
     long long frame = 0;
 
   private:
-    int lever = 0;
-    std::vector<float> fl = std::vector<float>(kBlock), fr = fl, fol = fl, foR = fl;
-    std::vector<double> dl = std::vector<double>(kBlock), dr = dl, dol = dl, dor = dl;
+    int lever_ = 0;
+    std::vector<float> fl_ = std::vector<float>(kBlock), fr_ = fl_, fol_ = fl_, foR_ = fl_;
+    std::vector<double> dl_ = std::vector<double>(kBlock), dr_ = dl_, dol_ = dl_, dor_ = dl_;
 };
 
 } // namespace

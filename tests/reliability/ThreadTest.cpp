@@ -55,14 +55,14 @@ class HostThreads
     // 64-bit entry, the others with a modulation-wheel event before them.
     void startAudio()
     {
-        threads.emplace_back(
+        threads_.emplace_back(
             [this]
             {
                 std::vector<float> inL(512), inR(512), outL(512), outR(512);
                 std::vector<double> dL(512), dR(512), oL(512), oR(512);
                 long long position = 0;
                 std::mt19937 random(1);
-                while (!stopping.load(std::memory_order_relaxed))
+                while (!stopping_.load(std::memory_order_relaxed))
                 {
                     const int n = 1 + static_cast<int>(random() % 512);
                     const bool wide = random() % 4 == 0;
@@ -73,7 +73,7 @@ class HostThreads
                         double* out[2] = {oL.data(), oR.data()};
                         effect.processDoubleReplacing(in, out, n);
                         for (int i = 0; i < n; ++i)
-                            if (!std::isfinite(oL[i]) || !std::isfinite(oR[i])) nonFinite = true;
+                            if (!std::isfinite(oL[i]) || !std::isfinite(oR[i])) nonFinite_ = true;
                     }
                     else
                     {
@@ -94,7 +94,7 @@ class HostThreads
                         effect.processReplacing(in, out, n);
                         for (int i = 0; i < n; ++i)
                             if (!std::isfinite(outL[i]) || !std::isfinite(outR[i]))
-                                nonFinite = true;
+                                nonFinite_ = true;
                     }
                     position += n;
                     blocks.fetch_add(1, std::memory_order_relaxed);
@@ -106,19 +106,19 @@ class HostThreads
     // beyond 0..1, each read back at once.
     void startAutomation(unsigned seed)
     {
-        threads.emplace_back(
+        threads_.emplace_back(
             [this, seed]
             {
                 std::mt19937 random(seed);
                 std::uniform_int_distribution<int> index(0, param::kNumIndices - 1);
                 std::uniform_real_distribution<float> value(-0.1f, 1.1f);
-                while (!stopping.load(std::memory_order_relaxed))
+                while (!stopping_.load(std::memory_order_relaxed))
                 {
                     const int i = index(random);
                     if (i == param::kMIDIchl) continue;
                     effect.setParameter(i, value(random));
                     const float back = effect.getParameter(i);
-                    if (!(back >= 0.0f && back <= 1.0f)) outOfRange = true;
+                    if (!(back >= 0.0f && back <= 1.0f)) outOfRange_ = true;
                     changes.fetch_add(1, std::memory_order_relaxed);
                 }
             });
@@ -129,11 +129,11 @@ class HostThreads
     void startEditor(const testsupport::HostParentWindow& parent)
     {
         void* handle = parent.handle();
-        threads.emplace_back(
+        threads_.emplace_back(
             [this, handle]
             {
                 std::mt19937 random(5);
-                while (!stopping.load(std::memory_order_relaxed))
+                while (!stopping_.load(std::memory_order_relaxed))
                 {
                     if (effect.dispatcher(effEditOpen, 0, 0, handle, 0.0f) == 1)
                         editorOpens.fetch_add(1, std::memory_order_relaxed);
@@ -164,7 +164,7 @@ class HostThreads
                                            static_cast<const std::uint8_t*>(data) + size);
             effect.getParameterDisplay(static_cast<VstInt32>(random() % 36), text);
             if (effect.setChunk(copy.data(), static_cast<VstInt32>(copy.size())) != 0)
-                chunkRefused = true;
+                chunkRefused_ = true;
             chunks.fetch_add(1, std::memory_order_relaxed);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -178,16 +178,16 @@ class HostThreads
 
     void stop()
     {
-        stopping = true;
-        for (std::thread& t : threads)
+        stopping_ = true;
+        for (std::thread& t : threads_)
             if (t.joinable()) t.join();
     }
 
     void expectSound() const
     {
-        EXPECT_FALSE(nonFinite.load()) << "the audio was not finite";
-        EXPECT_FALSE(outOfRange.load()) << "a value read back outside 0..1";
-        EXPECT_FALSE(chunkRefused.load()) << "the effect refused its own chunk";
+        EXPECT_FALSE(nonFinite_.load()) << "the audio was not finite";
+        EXPECT_FALSE(outOfRange_.load()) << "a value read back outside 0..1";
+        EXPECT_FALSE(chunkRefused_.load()) << "the effect refused its own chunk";
         EXPECT_GT(blocks.load(), 0);
     }
 
@@ -203,9 +203,9 @@ class HostThreads
     std::atomic<long> blocks{0}, changes{0}, chunks{0}, editorOpens{0}, editorIdles{0};
 
   private:
-    std::atomic<bool> stopping{false};
-    std::atomic<bool> nonFinite{false}, outOfRange{false}, chunkRefused{false};
-    std::vector<std::thread> threads;
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> nonFinite_{false}, outOfRange_{false}, chunkRefused_{false};
+    std::vector<std::thread> threads_;
 };
 
 // The host's window for the editor, in a private X server.

@@ -20,11 +20,11 @@ constexpr std::int32_t kId = 0x5A74376B; // 'Zt7k'
 class BlockWriter
 {
   public:
-    explicit BlockWriter(bool bigEndian) : big(bigEndian) {}
+    explicit BlockWriter(bool bigEndian) : big_(bigEndian) {}
     void word(std::uint32_t w)
     {
         for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<std::uint8_t>(w >> (big ? 24 - 8 * i : 8 * i)));
+            bytes.push_back(static_cast<std::uint8_t>(w >> (big_ ? 24 - 8 * i : 8 * i)));
     }
     void value(float v) { word(std::bit_cast<std::uint32_t>(v)); }
     void name(const std::string& n, std::size_t size)
@@ -70,7 +70,7 @@ class BlockWriter
     std::vector<std::uint8_t> bytes;
 
   private:
-    bool big;
+    bool big_;
 };
 
 // Slot s holds name "P<s>" and value (s + p) / 100 for parameter p.

@@ -104,27 +104,27 @@ class Sine : public SignalSource
 {
   public:
     Sine(double frequencyHz, double rateHz, std::int64_t frames)
-        : hz(frequencyHz), rate(rateHz), count(frames)
+        : hz_(frequencyHz), rate_(rateHz), count_(frames)
     {
     }
     int channels() const override { return 2; }
-    double sampleRateHz() const override { return rate; }
-    std::int64_t frames() const override { return count; }
+    double sampleRateHz() const override { return rate_; }
+    std::int64_t frames() const override { return count_; }
     std::int64_t read(double* const* out, std::int64_t n) override
     {
-        n = std::min(n, count - at);
+        n = std::min(n, count_ - at_);
         for (std::int64_t i = 0; i < n; ++i)
         {
-            out[0][i] = 0.5 * std::sin(2.0 * M_PI * hz * static_cast<double>(at + i) / rate);
+            out[0][i] = 0.5 * std::sin(2.0 * M_PI * hz_ * static_cast<double>(at_ + i) / rate_);
             out[1][i] = -out[0][i];
         }
-        at += n;
+        at_ += n;
         return n;
     }
 
   private:
-    double hz, rate;
-    std::int64_t count, at = 0;
+    double hz_, rate_;
+    std::int64_t count_, at_ = 0;
 };
 } // namespace
 

@@ -78,7 +78,7 @@ XvfbDisplay::XvfbDisplay(const char* screen)
         problem_ = "Xvfb did not start";
         return;
     }
-    pid = child;
+    pid_ = child;
     std::string number;
     pollfd wait{fds[0], POLLIN, 0};
     char c = 0;
@@ -96,24 +96,24 @@ XvfbDisplay::XvfbDisplay(const char* screen)
 
 XvfbDisplay::~XvfbDisplay()
 {
-    if (pid > 0)
+    if (pid_ > 0)
     {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
     }
 }
 
-FakeInput::FakeInput() : handle(dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL))
+FakeInput::FakeInput() : handle_(dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL))
 {
-    if (!handle) return;
-    motion_ = reinterpret_cast<Motion>(dlsym(handle, "XTestFakeMotionEvent"));
-    button_ = reinterpret_cast<Button>(dlsym(handle, "XTestFakeButtonEvent"));
-    key_ = reinterpret_cast<Key>(dlsym(handle, "XTestFakeKeyEvent"));
+    if (!handle_) return;
+    motion_ = reinterpret_cast<Motion>(dlsym(handle_, "XTestFakeMotionEvent"));
+    button_ = reinterpret_cast<Button>(dlsym(handle_, "XTestFakeButtonEvent"));
+    key_ = reinterpret_cast<Key>(dlsym(handle_, "XTestFakeKeyEvent"));
 }
 
 FakeInput::~FakeInput()
 {
-    if (handle) dlclose(handle);
+    if (handle_) dlclose(handle_);
 }
 
 void FakeInput::moveTo(Display* display, int x, int y) const

@@ -34,7 +34,7 @@ class XvfbDisplay
   private:
     std::string problem_;
     std::string name_;
-    int pid = 0;
+    int pid_ = 0;
 };
 
 // One server for all the tests of a fixture: started before the first test,
@@ -128,7 +128,7 @@ class FakeInput
     using Motion = int (*)(Display*, int, int, int, unsigned long);
     using Button = int (*)(Display*, unsigned, Bool, unsigned long);
     using Key = int (*)(Display*, unsigned, Bool, unsigned long);
-    void* handle = nullptr;
+    void* handle_ = nullptr;
     Motion motion_ = nullptr;
     Button button_ = nullptr;
     Key key_ = nullptr;

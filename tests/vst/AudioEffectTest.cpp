@@ -38,23 +38,23 @@ ProbeLog* probeLog = nullptr;
 class ProbeEditor : public AEffEditor
 {
   public:
-    ProbeEditor(AudioEffect* owner, ProbeLog& sink) : AEffEditor(owner), log(sink)
+    ProbeEditor(AudioEffect* owner, ProbeLog& sink) : AEffEditor(owner), log_(sink)
     {
-        rect = ERect{0, 0, 570, 401};
+        rect_ = ERect{0, 0, 570, 401};
     }
-    ~ProbeEditor() override { log.editorDestroyed = true; }
+    ~ProbeEditor() override { log_.editorDestroyed = true; }
     bool open(void* parent) override
     {
         AEffEditor::open(parent);
-        log.calls.push_back("editor open");
+        log_.calls.push_back("editor open");
         return true;
     }
     void close() override
     {
         AEffEditor::close();
-        log.calls.push_back("editor close");
+        log_.calls.push_back("editor close");
     }
-    void idle() override { log.calls.push_back("editor idle"); }
+    void idle() override { log_.calls.push_back("editor idle"); }
     // Uses only the letter 'u'.
     bool keyDown(VstInt32 character, VstInt32 virtualKey, VstInt32 modifiers) override
     {
@@ -68,29 +68,29 @@ class ProbeEditor : public AEffEditor
   private:
     bool noteKey(const char* what, VstInt32 character, VstInt32 virtualKey, VstInt32 modifiers)
     {
-        log.calls.push_back(std::string(what) + " " + std::to_string(character) + " " +
-                            std::to_string(virtualKey) + " " + std::to_string(modifiers));
+        log_.calls.push_back(std::string(what) + " " + std::to_string(character) + " " +
+                             std::to_string(virtualKey) + " " + std::to_string(modifiers));
         return character == 'u';
     }
 
-    ProbeLog& log;
+    ProbeLog& log_;
 };
 
 class ProbeEffect : public AudioEffectX
 {
   public:
-    ProbeEffect(audioMasterCallback master, ProbeLog& sink) : AudioEffectX(master, 1, 4), log(sink)
+    ProbeEffect(audioMasterCallback master, ProbeLog& sink) : AudioEffectX(master, 1, 4), log_(sink)
     {
         canProcessReplacing();
         canDoubleReplacing();
-        if (log.registerEditor) setEditor(new ProbeEditor(this, log));
+        if (log_.registerEditor) setEditor(new ProbeEditor(this, log_));
         // Notifications from the constructor must not reach the host.
         setParameterAutomated(1, 0.25f);
         updateDisplay();
         beginEdit(1);
         endEdit(1);
     }
-    ~ProbeEffect() override { log.effectDestroyed = true; }
+    ~ProbeEffect() override { log_.effectDestroyed = true; }
 
     void open() override { note("open"); }
     void close() override { note("close"); }
@@ -100,12 +100,12 @@ class ProbeEffect : public AudioEffectX
     void setParameter(VstInt32 index, float value) override
     {
         note("setParameter " + std::to_string(index) + " " + std::to_string(value));
-        lastValue = value;
+        lastValue_ = value;
     }
     float getParameter(VstInt32) override
     {
         maybeThrow();
-        return lastValue;
+        return lastValue_;
     }
     void getParameterName(VstInt32 index, char* text) override { write("name", index, text); }
     void getParameterLabel(VstInt32 index, char* text) override { write("label", index, text); }
@@ -115,8 +115,8 @@ class ProbeEffect : public AudioEffectX
     VstInt32 getChunk(void** data, bool isPreset) override
     {
         note(isPreset ? "getChunk preset" : "getChunk bank");
-        *data = chunk;
-        return sizeof chunk;
+        *data = chunk_;
+        return sizeof chunk_;
     }
     VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override
     {
@@ -216,12 +216,12 @@ class ProbeEffect : public AudioEffectX
   private:
     void note(const std::string& call)
     {
-        log.calls.push_back(call);
+        log_.calls.push_back(call);
         maybeThrow();
     }
     void maybeThrow()
     {
-        if (log.throwEverywhere) throw std::runtime_error("probe");
+        if (log_.throwEverywhere) throw std::runtime_error("probe");
     }
     void write(const char* what, VstInt32 index, char* text)
     {
@@ -230,9 +230,9 @@ class ProbeEffect : public AudioEffectX
         std::strcpy(text, value.c_str());
     }
 
-    ProbeLog& log;
-    float lastValue = 0.0f;
-    char chunk[7] = {1, 2, 3, 4, 5, 6, 7};
+    ProbeLog& log_;
+    float lastValue_ = 0.0f;
+    char chunk_[7] = {1, 2, 3, 4, 5, 6, 7};
 };
 
 AEffect* ZYL_VST_CALL probeEntry(audioMasterCallback audioMaster)
@@ -245,22 +245,22 @@ AEffect* ZYL_VST_CALL probeEntry(audioMasterCallback audioMaster)
 class AudioEffectTest : public ::testing::Test
 {
   protected:
-    void SetUp() override { probeLog = &log; }
+    void SetUp() override { probeLog = &log_; }
     void TearDown() override { probeLog = nullptr; }
     void start()
     {
-        ASSERT_TRUE(host.start(probeEntry)) << host.error();
-        log.calls.clear();
+        ASSERT_TRUE(host_.start(probeEntry)) << host_.error();
+        log_.calls.clear();
     }
 
-    ProbeLog log;
-    PluginHost host;
+    ProbeLog log_;
+    PluginHost host_;
 };
 
 TEST_F(AudioEffectTest, RecordCarriesTheInterfaceConstants)
 {
     start();
-    const AEffect* record = host.effect();
+    const AEffect* record = host_.effect();
     EXPECT_EQ(record->magic, 0x56737450);
     EXPECT_EQ(record->numPrograms, 1);
     EXPECT_EQ(record->numParams, 4);
@@ -268,7 +268,7 @@ TEST_F(AudioEffectTest, RecordCarriesTheInterfaceConstants)
     EXPECT_EQ(record->flags, effFlagsCanReplacing | effFlagsCanDoubleReplacing);
     EXPECT_NE(record->processReplacing, nullptr);
     EXPECT_NE(record->processDoubleReplacing, nullptr);
-    EXPECT_EQ(host.vstVersion(), 2400);
+    EXPECT_EQ(host_.vstVersion(), 2400);
 }
 
 struct Route
@@ -349,36 +349,36 @@ TEST_F(AudioEffectTest, DispatcherRoutesEachOpcodeToItsOperation)
                      std::to_string(route.value));
         alignas(8) char buffer[256] = {};
         std::strcpy(buffer, route.text);
-        log.calls.clear();
-        EXPECT_EQ(
-            host.dispatch(route.opcode, route.index, route.value, route.withPtr ? buffer : nullptr),
-            route.expectedAnswer);
+        log_.calls.clear();
+        EXPECT_EQ(host_.dispatch(route.opcode, route.index, route.value,
+                                 route.withPtr ? buffer : nullptr),
+                  route.expectedAnswer);
         const std::string expected = route.expectedCall;
         if (expected.empty())
-            EXPECT_TRUE(log.calls.empty()) << log.calls.front();
+            EXPECT_TRUE(log_.calls.empty()) << log_.calls.front();
         else
-            EXPECT_EQ(log.calls, std::vector<std::string>{expected});
+            EXPECT_EQ(log_.calls, std::vector<std::string>{expected});
     }
 }
 
 TEST_F(AudioEffectTest, TextsAndChunksReachTheHost)
 {
     start();
-    EXPECT_EQ(host.parameterName(57), "name 57");
-    EXPECT_EQ(host.effectName(), "effectName 0");
-    EXPECT_EQ(host.getChunk(), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(host_.parameterName(57), "name 57");
+    EXPECT_EQ(host_.effectName(), "effectName 0");
+    EXPECT_EQ(host_.getChunk(), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7}));
 }
 
 TEST_F(AudioEffectTest, SpeakerArrangementTravelsInValueAndPointer)
 {
     start();
-    EXPECT_TRUE(host.setSpeakerArrangement(1, 2));
-    EXPECT_EQ(log.calls, std::vector<std::string>{"speakers 1 2"});
+    EXPECT_TRUE(host_.setSpeakerArrangement(1, 2));
+    EXPECT_EQ(log_.calls, std::vector<std::string>{"speakers 1 2"});
 }
 
 TEST_F(AudioEffectTest, RateAndBlockSizeDefaultUntilTheHostSetsThem)
 {
-    ProbeEffect effect(nullptr, log);
+    ProbeEffect effect(nullptr, log_);
     EXPECT_EQ(effect.getSampleRate(), 44100.0f);
     EXPECT_EQ(effect.getBlockSize(), 1024);
     effect.dispatcher(effSetSampleRate, 0, 0, nullptr, 48000.0f);
@@ -399,12 +399,12 @@ TEST_F(AudioEffectTest, NotificationsWaitForTheEntryToReturn)
 {
     start();
     // The constructor's automation reached setParameter but not the host.
-    for (const HostCall& call : host.calls())
+    for (const HostCall& call : host_.calls())
         EXPECT_EQ(call.opcode, audioMasterVersion) << "opcode " << call.opcode;
 
-    host.clearCalls();
-    host.dispatch(effVendorSpecific, 5, 0, nullptr, 0.75f);
-    const std::vector<HostCall> calls = host.calls();
+    host_.clearCalls();
+    host_.dispatch(effVendorSpecific, 5, 0, nullptr, 0.75f);
+    const std::vector<HostCall> calls = host_.calls();
     ASSERT_GE(calls.size(), 4u);
     EXPECT_EQ(calls[0].opcode, audioMasterAutomate);
     EXPECT_EQ(calls[0].index, 5);
@@ -414,7 +414,7 @@ TEST_F(AudioEffectTest, NotificationsWaitForTheEntryToReturn)
     EXPECT_EQ(calls[2].index, 5);
     EXPECT_EQ(calls[3].opcode, audioMasterEndEdit);
     EXPECT_EQ(calls[3].index, 5);
-    EXPECT_EQ(log.calls, std::vector<std::string>{"setParameter 5 0.750000"});
+    EXPECT_EQ(log_.calls, std::vector<std::string>{"setParameter 5 0.750000"});
 }
 
 // setParameterAutomated applies the value before the host hears of it.
@@ -430,13 +430,13 @@ VstIntPtr ZYL_VST_CALL sequenceCallback(AEffect*, VstInt32 opcode, VstInt32 inde
 
 TEST_F(AudioEffectTest, AutomationSetsTheValueThenTellsTheHost)
 {
-    ProbeEffect effect(sequenceCallback, log);
+    ProbeEffect effect(sequenceCallback, log_);
     effect.enableHostNotifications();
-    log.calls.clear();
-    sequence = &log.calls;
+    log_.calls.clear();
+    sequence = &log_.calls;
     effect.setParameterAutomated(2, 0.5f);
     sequence = nullptr;
-    EXPECT_EQ(log.calls,
+    EXPECT_EQ(log_.calls,
               (std::vector<std::string>{"setParameter 2 0.500000", "host 0 2 0.500000"}));
 }
 
@@ -444,101 +444,101 @@ TEST_F(AudioEffectTest, PinConnectionFollowsTheHostsInvertedAnswer)
 {
     start();
     // Bit 0: input 0 connected, bit 1: output 1 connected.
-    EXPECT_EQ(host.dispatch(effVendorSpecific), 3);
-    host.setPinConnected(false, 0, false);
-    EXPECT_EQ(host.dispatch(effVendorSpecific), 2);
-    host.setPinConnected(true, 1, false);
-    EXPECT_EQ(host.dispatch(effVendorSpecific), 0);
-    const std::vector<HostCall> queries = host.callsWith(audioMasterPinConnected);
+    EXPECT_EQ(host_.dispatch(effVendorSpecific), 3);
+    host_.setPinConnected(false, 0, false);
+    EXPECT_EQ(host_.dispatch(effVendorSpecific), 2);
+    host_.setPinConnected(true, 1, false);
+    EXPECT_EQ(host_.dispatch(effVendorSpecific), 0);
+    const std::vector<HostCall> queries = host_.callsWith(audioMasterPinConnected);
     ASSERT_FALSE(queries.empty());
     EXPECT_EQ(queries.back().index, 1);
     EXPECT_EQ(queries.back().value, 1); // output
 
     // Without a host callback every pin counts as connected.
-    ProbeEffect alone(nullptr, log);
+    ProbeEffect alone(nullptr, log_);
     EXPECT_TRUE(alone.isInputConnected(1));
     EXPECT_TRUE(alone.isOutputConnected(1));
 }
 
 TEST_F(AudioEffectTest, EditorIsDrivenThroughTheDispatcherAndOwnedByTheEffect)
 {
-    log.registerEditor = true;
+    log_.registerEditor = true;
     start();
-    EXPECT_EQ(host.effect()->flags & effFlagsHasEditor, effFlagsHasEditor);
+    EXPECT_EQ(host_.effect()->flags & effFlagsHasEditor, effFlagsHasEditor);
 
     ERect* rect = nullptr;
-    EXPECT_EQ(host.dispatch(effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(host_.dispatch(effEditGetRect, 0, 0, &rect), 1);
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(rect->bottom, 570);
     EXPECT_EQ(rect->right, 401);
 
-    EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, nullptr), 0); // no parent window
+    EXPECT_EQ(host_.dispatch(effEditOpen, 0, 0, nullptr), 0); // no parent window
     int parent = 0;
-    EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, &parent), 1);
-    host.dispatch(effEditIdle);
-    host.dispatch(effEditClose);
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"editor open", "editor idle", "editor close"}));
+    EXPECT_EQ(host_.dispatch(effEditOpen, 0, 0, &parent), 1);
+    host_.dispatch(effEditIdle);
+    host_.dispatch(effEditClose);
+    EXPECT_EQ(log_.calls, (std::vector<std::string>{"editor open", "editor idle", "editor close"}));
 
-    host.close();
-    EXPECT_TRUE(log.effectDestroyed);
-    EXPECT_TRUE(log.editorDestroyed);
+    host_.close();
+    EXPECT_TRUE(log_.effectDestroyed);
+    EXPECT_TRUE(log_.editorDestroyed);
 }
 
 TEST_F(AudioEffectTest, HostKeysReachOnlyAnOpenEditorAsCharacterVirtualKeyAndModifiers)
 {
-    log.registerEditor = true;
+    log_.registerEditor = true;
     start();
     // Closed: nobody to take the key.
-    EXPECT_EQ(host.dispatch(effEditKeyDown, 'u', 0, nullptr, 0.0f), 0);
-    EXPECT_TRUE(log.calls.empty());
+    EXPECT_EQ(host_.dispatch(effEditKeyDown, 'u', 0, nullptr, 0.0f), 0);
+    EXPECT_TRUE(log_.calls.empty());
 
     int parent = 0;
-    ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, &parent), 1);
-    log.calls.clear();
+    ASSERT_EQ(host_.dispatch(effEditOpen, 0, 0, &parent), 1);
+    log_.calls.clear();
     // index = ASCII character, value = virtual key, opt = modifier bits.
-    EXPECT_EQ(host.dispatch(effEditKeyDown, 'u', 0, nullptr, 1.0f), 1);
-    EXPECT_EQ(host.dispatch(effEditKeyUp, 'u', 0, nullptr, 1.0f), 1);
-    EXPECT_EQ(host.dispatch(effEditKeyDown, 0, 12, nullptr, 8.0f), 0); // unused: the host's
-    EXPECT_EQ(host.dispatch(effEditKeyUp, 0, 14, nullptr, std::nanf("")), 0);
-    EXPECT_EQ(host.dispatch(effEditKeyDown, 'a', 0, nullptr, -3.0f), 0);
-    EXPECT_EQ(log.calls,
+    EXPECT_EQ(host_.dispatch(effEditKeyDown, 'u', 0, nullptr, 1.0f), 1);
+    EXPECT_EQ(host_.dispatch(effEditKeyUp, 'u', 0, nullptr, 1.0f), 1);
+    EXPECT_EQ(host_.dispatch(effEditKeyDown, 0, 12, nullptr, 8.0f), 0); // unused: the host's
+    EXPECT_EQ(host_.dispatch(effEditKeyUp, 0, 14, nullptr, std::nanf("")), 0);
+    EXPECT_EQ(host_.dispatch(effEditKeyDown, 'a', 0, nullptr, -3.0f), 0);
+    EXPECT_EQ(log_.calls,
               (std::vector<std::string>{"key down 117 0 1", "key up 117 0 1", "key down 0 12 8",
                                         "key up 0 14 0", "key down 97 0 0"}));
-    host.dispatch(effEditClose);
-    log.calls.clear();
-    EXPECT_EQ(host.dispatch(effEditKeyUp, 'u', 0, nullptr, 0.0f), 0);
-    EXPECT_EQ(log.calls, std::vector<std::string>{});
+    host_.dispatch(effEditClose);
+    log_.calls.clear();
+    EXPECT_EQ(host_.dispatch(effEditKeyUp, 'u', 0, nullptr, 0.0f), 0);
+    EXPECT_EQ(log_.calls, std::vector<std::string>{});
 }
 
 TEST_F(AudioEffectTest, KeysWithoutAnEditorAreNotUsed)
 {
     start();
-    EXPECT_EQ(host.dispatch(effEditKeyDown, 'u', 0, nullptr, 0.0f), 0);
-    EXPECT_EQ(host.dispatch(effEditKeyUp, 'u', 0, nullptr, 0.0f), 0);
+    EXPECT_EQ(host_.dispatch(effEditKeyDown, 'u', 0, nullptr, 0.0f), 0);
+    EXPECT_EQ(host_.dispatch(effEditKeyUp, 'u', 0, nullptr, 0.0f), 0);
 }
 
 TEST_F(AudioEffectTest, CloseDestroysTheEffect)
 {
     start();
-    host.close();
-    EXPECT_EQ(log.calls, std::vector<std::string>{"close"});
-    EXPECT_TRUE(log.effectDestroyed);
+    host_.close();
+    EXPECT_EQ(log_.calls, std::vector<std::string>{"close"});
+    EXPECT_TRUE(log_.effectDestroyed);
 }
 
 TEST_F(AudioEffectTest, NoExceptionCrossesTheRecord)
 {
     start();
-    log.throwEverywhere = true;
+    log_.throwEverywhere = true;
     char text[64] = {};
-    EXPECT_EQ(host.dispatch(effCanDo, 0, 0, text), 0);
-    EXPECT_EQ(host.dispatch(effGetChunk, 0, 0, text), 0);
-    host.setParameter(0, 1.0f);
-    EXPECT_EQ(host.getParameter(0), 0.0f);
+    EXPECT_EQ(host_.dispatch(effCanDo, 0, 0, text), 0);
+    EXPECT_EQ(host_.dispatch(effGetChunk, 0, 0, text), 0);
+    host_.setParameter(0, 1.0f);
+    EXPECT_EQ(host_.getParameter(0), 0.0f);
     float left[4] = {};
     float* channels[2] = {left, left};
-    host.processReplacing(channels, channels, 4);
-    host.close(); // close() throws too; the effect is still destroyed
-    EXPECT_TRUE(log.effectDestroyed);
+    host_.processReplacing(channels, channels, 4);
+    host_.close(); // close() throws too; the effect is still destroyed
+    EXPECT_TRUE(log_.effectDestroyed);
 }
 
 TEST_F(AudioEffectTest, ProcessEntriesPassMissingBuffersOnAndClampNegativeLengths)
@@ -546,27 +546,27 @@ TEST_F(AudioEffectTest, ProcessEntriesPassMissingBuffersOnAndClampNegativeLength
     start();
     float out[4] = {};
     float* channels[2] = {out, out};
-    host.processReplacing(nullptr, channels, 4);
-    host.processReplacing(channels, nullptr, 4);
-    host.processReplacing(channels, channels, -4);
+    host_.processReplacing(nullptr, channels, 4);
+    host_.processReplacing(channels, nullptr, 4);
+    host_.processReplacing(channels, channels, -4);
     EXPECT_EQ(out[0], 0.0f);
-    host.processReplacing(channels, channels, 4);
+    host_.processReplacing(channels, channels, 4);
     EXPECT_EQ(out[3], 1.0f);
 
     double wide[4] = {};
     double* wideChannels[2] = {wide, wide};
-    host.processDoubleReplacing(wideChannels, nullptr, 4);
+    host_.processDoubleReplacing(wideChannels, nullptr, 4);
     EXPECT_EQ(wide[0], 0.0);
-    host.processDoubleReplacing(wideChannels, wideChannels, 4);
+    host_.processDoubleReplacing(wideChannels, wideChannels, 4);
     EXPECT_EQ(wide[3], 2.0);
 }
 
 TEST_F(AudioEffectTest, EventsArriveAsOneListOfAnyLength)
 {
     start();
-    host.processEvents({PluginHost::midiEvent(0xB0, 1, 64), PluginHost::midiEvent(0xB1, 64, 127),
-                        PluginHost::midiEvent(0x90, 60, 100, 12)});
-    EXPECT_EQ(log.calls,
+    host_.processEvents({PluginHost::midiEvent(0xB0, 1, 64), PluginHost::midiEvent(0xB1, 64, 127),
+                         PluginHost::midiEvent(0x90, 60, 100, 12)});
+    EXPECT_EQ(log_.calls,
               std::vector<std::string>{"processEvents 3 1:176/1/64 1:177/64/127 1:144/60/100"});
 }
 

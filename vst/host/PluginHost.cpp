@@ -34,101 +34,101 @@ audioMasterCallback PluginHost::callback()
 
 bool PluginHost::load(const std::string& libraryPath)
 {
-    if (!library.open(libraryPath))
+    if (!library_.open(libraryPath))
     {
-        lastError = library.error();
+        lastError_ = library_.error();
         return false;
     }
-    entryProc = reinterpret_cast<VstEntryProc>(symbol("VSTPluginMain"));
-    if (entryProc == nullptr) entryProc = reinterpret_cast<VstEntryProc>(symbol("main"));
-    if (entryProc == nullptr)
+    entryProc_ = reinterpret_cast<VstEntryProc>(symbol("VSTPluginMain"));
+    if (entryProc_ == nullptr) entryProc_ = reinterpret_cast<VstEntryProc>(symbol("main"));
+    if (entryProc_ == nullptr)
     {
-        lastError = "neither VSTPluginMain nor main is exported";
+        lastError_ = "neither VSTPluginMain nor main is exported";
         return false;
     }
-    return start(entryProc);
+    return start(entryProc_);
 }
 
 bool PluginHost::start(VstEntryProc entryFunction)
 {
-    if (effectRecord != nullptr)
+    if (effectRecord_ != nullptr)
     {
-        lastError = "an effect is already running";
+        lastError_ = "an effect is already running";
         return false;
     }
     if (entryFunction == nullptr)
     {
-        lastError = "no entry function";
+        lastError_ = "no entry function";
         return false;
     }
-    entryProc = entryFunction;
+    entryProc_ = entryFunction;
     PluginHost* outer = hostInEntry;
     hostInEntry = this;
-    inEntry = true;
-    AEffect* record = entryProc(callback());
-    inEntry = false;
+    inEntry_ = true;
+    AEffect* record = entryProc_(callback());
+    inEntry_ = false;
     hostInEntry = outer;
 
     if (record == nullptr)
     {
-        lastError = "the entry returned no effect";
+        lastError_ = "the entry returned no effect";
         return false;
     }
     if (record->magic != kEffectMagic)
     {
-        lastError = "the effect record has a wrong magic number";
+        lastError_ = "the effect record has a wrong magic number";
         return false;
     }
     record->user = this;
-    effectRecord = record;
+    effectRecord_ = record;
     dispatch(effOpen);
     return true;
 }
 
 void PluginHost::close()
 {
-    if (effectRecord == nullptr) return;
-    AEffect* record = effectRecord;
-    effectRecord = nullptr;
+    if (effectRecord_ == nullptr) return;
+    AEffect* record = effectRecord_;
+    effectRecord_ = nullptr;
     record->dispatcher(record, effClose, 0, 0, nullptr, 0.0f);
 }
 
 void* PluginHost::symbol(const char* name) const
 {
-    return library.symbol(name);
+    return library_.symbol(name);
 }
 
 void PluginHost::setPinConnected(bool output, VstInt32 pin, bool connected)
 {
-    std::lock_guard lock(callsMutex);
-    pinConnected[{output, pin}] = connected;
+    std::lock_guard lock(callsMutex_);
+    pinConnected_[{output, pin}] = connected;
 }
 
 void PluginHost::setRecording(bool on)
 {
-    std::lock_guard lock(callsMutex);
-    recording = on;
+    std::lock_guard lock(callsMutex_);
+    recording_ = on;
 }
 
 std::vector<HostCall> PluginHost::calls() const
 {
-    std::lock_guard lock(callsMutex);
-    return recorded;
+    std::lock_guard lock(callsMutex_);
+    return recorded_;
 }
 
 std::vector<HostCall> PluginHost::callsWith(VstInt32 opcode) const
 {
-    std::lock_guard lock(callsMutex);
+    std::lock_guard lock(callsMutex_);
     std::vector<HostCall> matching;
-    for (const HostCall& call : recorded)
+    for (const HostCall& call : recorded_)
         if (call.opcode == opcode) matching.push_back(call);
     return matching;
 }
 
 void PluginHost::clearCalls()
 {
-    std::lock_guard lock(callsMutex);
-    recorded.clear();
+    std::lock_guard lock(callsMutex_);
+    recorded_.clear();
 }
 
 VstIntPtr ZYL_VST_CALL PluginHost::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index,
@@ -145,10 +145,10 @@ VstIntPtr ZYL_VST_CALL PluginHost::hostCallback(AEffect* effect, VstInt32 opcode
     call.value = value;
     call.opt = opt;
     call.withEffect = effect != nullptr;
-    call.duringEntry = host->inEntry;
+    call.duringEntry = host->inEntry_;
 
-    std::lock_guard lock(host->callsMutex);
-    if (host->recording) host->recorded.push_back(call);
+    std::lock_guard lock(host->callsMutex_);
+    if (host->recording_) host->recorded_.push_back(call);
     switch (opcode)
     {
     case audioMasterGetVendorString:
@@ -167,17 +167,17 @@ VstIntPtr PluginHost::answer(const HostCall& call)
     switch (call.opcode)
     {
     case audioMasterVersion:
-        return versionAnswer;
+        return versionAnswer_;
     case audioMasterPinConnected:
     {
-        auto found = pinConnected.find({call.value != 0, call.index});
-        const bool connected = found == pinConnected.end() || found->second;
+        auto found = pinConnected_.find({call.value != 0, call.index});
+        const bool connected = found == pinConnected_.end() || found->second;
         return connected ? 0 : 1; // inverted on purpose: 0 means connected
     }
     case audioMasterGetSampleRate:
-        return static_cast<VstIntPtr>(hostSampleRate);
+        return static_cast<VstIntPtr>(hostSampleRate_);
     case audioMasterGetBlockSize:
-        return hostBlockSize;
+        return hostBlockSize_;
     case audioMasterGetVendorVersion:
         return 1;
     case audioMasterAutomate:
@@ -193,13 +193,13 @@ VstIntPtr PluginHost::answer(const HostCall& call)
 VstIntPtr PluginHost::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                float opt)
 {
-    if (effectRecord == nullptr) return 0;
+    if (effectRecord_ == nullptr) return 0;
     if (opcode == effClose)
     {
         close();
         return 0;
     }
-    return effectRecord->dispatcher(effectRecord, opcode, index, value, ptr, opt);
+    return effectRecord_->dispatcher(effectRecord_, opcode, index, value, ptr, opt);
 }
 
 std::string PluginHost::readText(VstInt32 opcode, VstInt32 index)
@@ -283,12 +283,12 @@ bool PluginHost::setSpeakerArrangement(VstInt32 inputChannels, VstInt32 outputCh
 
 void PluginHost::setParameter(VstInt32 index, float value)
 {
-    if (effectRecord != nullptr) effectRecord->setParameter(effectRecord, index, value);
+    if (effectRecord_ != nullptr) effectRecord_->setParameter(effectRecord_, index, value);
 }
 
 float PluginHost::getParameter(VstInt32 index)
 {
-    return effectRecord != nullptr ? effectRecord->getParameter(effectRecord, index) : 0.0f;
+    return effectRecord_ != nullptr ? effectRecord_->getParameter(effectRecord_, index) : 0.0f;
 }
 
 std::string PluginHost::programName()
@@ -355,12 +355,12 @@ VstMidiEvent PluginHost::midiEvent(unsigned char status, unsigned char data1, un
 
 void PluginHost::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
-    if (effectRecord != nullptr)
-        effectRecord->processReplacing(effectRecord, inputs, outputs, sampleFrames);
+    if (effectRecord_ != nullptr)
+        effectRecord_->processReplacing(effectRecord_, inputs, outputs, sampleFrames);
 }
 
 void PluginHost::processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames)
 {
-    if (effectRecord != nullptr && effectRecord->processDoubleReplacing != nullptr)
-        effectRecord->processDoubleReplacing(effectRecord, inputs, outputs, sampleFrames);
+    if (effectRecord_ != nullptr && effectRecord_->processDoubleReplacing != nullptr)
+        effectRecord_->processDoubleReplacing(effectRecord_, inputs, outputs, sampleFrames);
 }

@@ -57,25 +57,25 @@ class PluginHost
     // Calls an entry function of this process instead (tests of the
     // interface layer itself); otherwise as load.
     bool start(VstEntryProc entryFunction);
-    const std::string& error() const { return lastError; }
-    bool isLoaded() const { return effectRecord != nullptr; }
+    const std::string& error() const { return lastError_; }
+    bool isLoaded() const { return effectRecord_ != nullptr; }
 
     // Closes the effect now (effClose); the library stays loaded.
     void close();
 
-    AEffect* effect() const { return effectRecord; }
-    VstEntryProc entry() const { return entryProc; }
+    AEffect* effect() const { return effectRecord_; }
+    VstEntryProc entry() const { return entryProc_; }
     // An export of the loaded library; null when missing.
     void* symbol(const char* name) const;
     // The callback every effect of this host is created with.
     static audioMasterCallback callback();
 
     // --- Answers the callback gives -------------------------------------
-    void setVersionAnswer(VstIntPtr version) { versionAnswer = version; }
+    void setVersionAnswer(VstIntPtr version) { versionAnswer_ = version; }
     // audioMasterPinConnected: unset pins are connected (answer 0).
     void setPinConnected(bool output, VstInt32 pin, bool connected);
-    void setHostSampleRate(float rateHz) { hostSampleRate = rateHz; }
-    void setHostBlockSize(VstInt32 frames) { hostBlockSize = frames; }
+    void setHostSampleRate(float rateHz) { hostSampleRate_ = rateHz; }
+    void setHostBlockSize(VstInt32 frames) { hostBlockSize_ = frames; }
 
     // --- Recorded calls -------------------------------------------------
     // Long renders may switch the recording off (it is on at the start).
@@ -147,18 +147,18 @@ class PluginHost
     VstIntPtr answer(const HostCall& call);
     std::string readText(VstInt32 opcode, VstInt32 index);
 
-    SharedLibrary library;
-    VstEntryProc entryProc = nullptr;
-    AEffect* effectRecord = nullptr;
-    std::string lastError;
-    bool inEntry = false;
+    SharedLibrary library_;
+    VstEntryProc entryProc_ = nullptr;
+    AEffect* effectRecord_ = nullptr;
+    std::string lastError_;
+    bool inEntry_ = false;
 
-    VstIntPtr versionAnswer = kVstVersion;
-    float hostSampleRate = 44100.0f;
-    VstInt32 hostBlockSize = 1024;
-    std::map<std::pair<bool, VstInt32>, bool> pinConnected;
+    VstIntPtr versionAnswer_ = kVstVersion;
+    float hostSampleRate_ = 44100.0f;
+    VstInt32 hostBlockSize_ = 1024;
+    std::map<std::pair<bool, VstInt32>, bool> pinConnected_;
 
-    mutable std::mutex callsMutex;
-    std::vector<HostCall> recorded;
-    bool recording = true;
+    mutable std::mutex callsMutex_;
+    std::vector<HostCall> recorded_;
+    bool recording_ = true;
 };

@@ -19,12 +19,12 @@ class SharedLibrary
     // a name for the system's library search. False (with error()) when the
     // library cannot be loaded or one is already loaded.
     bool open(const std::string& path);
-    bool isOpen() const { return handle != nullptr; }
+    bool isOpen() const { return handle_ != nullptr; }
     // An exported symbol; null when the library has none of that name.
     void* symbol(const char* name) const;
-    const std::string& error() const { return lastError; }
+    const std::string& error() const { return lastError_; }
 
   private:
-    void* handle = nullptr;
-    std::string lastError;
+    void* handle_ = nullptr;
+    std::string lastError_;
 };

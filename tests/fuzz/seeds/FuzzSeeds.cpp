@@ -19,20 +19,20 @@ namespace fs = std::filesystem;
 class SeedFolder
 {
   public:
-    SeedFolder(const fs::path& root, const char* target) : folder(root / target)
+    SeedFolder(const fs::path& root, const char* target) : folder_(root / target)
     {
-        fs::create_directories(folder);
+        fs::create_directories(folder_);
     }
     void add(const Bytes& bytes)
     {
-        std::ofstream out(folder / ("seed-" + std::to_string(count++)), std::ios::binary);
+        std::ofstream out(folder_ / ("seed-" + std::to_string(count_++)), std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()),
                   static_cast<std::streamsize>(bytes.size()));
     }
 
   private:
-    fs::path folder;
-    int count = 0;
+    fs::path folder_;
+    int count_ = 0;
 };
 
 Bytes prefixed(std::uint8_t first, const Bytes& rest)

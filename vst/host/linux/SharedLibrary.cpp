@@ -4,23 +4,23 @@
 
 SharedLibrary::~SharedLibrary()
 {
-    if (handle != nullptr) dlclose(handle);
+    if (handle_ != nullptr) dlclose(handle_);
 }
 
 bool SharedLibrary::open(const std::string& path)
 {
-    if (handle != nullptr)
+    if (handle_ != nullptr)
     {
-        lastError = "a library is already loaded";
+        lastError_ = "a library is already loaded";
         return false;
     }
     // dlopen searches the library path for a name without a slash.
     const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
-    handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr)
+    handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle_ == nullptr)
     {
         const char* message = dlerror();
-        lastError = message != nullptr ? message : "dlopen failed";
+        lastError_ = message != nullptr ? message : "dlopen failed";
         return false;
     }
     return true;
@@ -28,5 +28,5 @@ bool SharedLibrary::open(const std::string& path)
 
 void* SharedLibrary::symbol(const char* name) const
 {
-    return handle != nullptr ? dlsym(handle, name) : nullptr;
+    return handle_ != nullptr ? dlsym(handle_, name) : nullptr;
 }

@@ -34,28 +34,28 @@ std::string systemMessage(DWORD code)
 
 SharedLibrary::~SharedLibrary()
 {
-    if (handle != nullptr) FreeLibrary(static_cast<HMODULE>(handle));
+    if (handle_ != nullptr) FreeLibrary(static_cast<HMODULE>(handle_));
 }
 
 bool SharedLibrary::open(const std::string& path)
 {
-    if (handle != nullptr)
+    if (handle_ != nullptr)
     {
-        lastError = "a library is already loaded";
+        lastError_ = "a library is already loaded";
         return false;
     }
     std::wstring file = widen(path);
     if (file.empty())
     {
-        lastError = "the path is empty or not UTF-8";
+        lastError_ = "the path is empty or not UTF-8";
         return false;
     }
     // LoadLibrary searches the system folders for a name without a folder.
     if (file.find_first_of(L"\\/") == std::wstring::npos) file = L".\\" + file;
-    handle = LoadLibraryW(file.c_str());
-    if (handle == nullptr)
+    handle_ = LoadLibraryW(file.c_str());
+    if (handle_ == nullptr)
     {
-        lastError = systemMessage(GetLastError());
+        lastError_ = systemMessage(GetLastError());
         return false;
     }
     return true;
@@ -63,6 +63,6 @@ bool SharedLibrary::open(const std::string& path)
 
 void* SharedLibrary::symbol(const char* name) const
 {
-    if (handle == nullptr) return nullptr;
-    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
+    if (handle_ == nullptr) return nullptr;
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name));
 }

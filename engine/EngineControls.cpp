@@ -17,6 +17,12 @@ bool store(std::atomic<double>& slot, double value) noexcept
     slot.store(value, kRelaxed);
     return true;
 }
+
+// The block-start flag of a rotor kind's acoustics.
+std::uint32_t acousticsLight(RotorKind kind) noexcept
+{
+    return kind == RotorKind::Horn ? kLightHornAcoustics : kLightDrumAcoustics;
+}
 } // namespace
 
 EngineControls::EngineControls() noexcept
@@ -217,37 +223,21 @@ void EngineControls::setRoomCrossCutoff(double v) noexcept
     store(values_.roomCrossCutoff, v);
 }
 
-void EngineControls::setHornSlowSpeed(double revPerSec) noexcept
+void EngineControls::setSlowSpeed(RotorKind kind, double revPerSec) noexcept
 {
-    if (store(values_.horn.slowSpeed, revPerSec)) raiseLight(kLightMotor);
+    if (store(motorOf(kind).slowSpeed, revPerSec)) raiseLight(kLightMotor);
 }
-void EngineControls::setHornFastSpeed(double revPerSec) noexcept
+void EngineControls::setFastSpeed(RotorKind kind, double revPerSec) noexcept
 {
-    if (store(values_.horn.fastSpeed, revPerSec)) raiseLight(kLightMotor);
+    if (store(motorOf(kind).fastSpeed, revPerSec)) raiseLight(kLightMotor);
 }
-void EngineControls::setHornAccelTime(double sec) noexcept
+void EngineControls::setAccelTime(RotorKind kind, double sec) noexcept
 {
-    if (store(values_.horn.accelTime, sec)) raiseLight(kLightMotor);
+    if (store(motorOf(kind).accelTime, sec)) raiseLight(kLightMotor);
 }
-void EngineControls::setHornDecelTime(double sec) noexcept
+void EngineControls::setDecelTime(RotorKind kind, double sec) noexcept
 {
-    if (store(values_.horn.decelTime, sec)) raiseLight(kLightMotor);
-}
-void EngineControls::setDrumSlowSpeed(double revPerSec) noexcept
-{
-    if (store(values_.drum.slowSpeed, revPerSec)) raiseLight(kLightMotor);
-}
-void EngineControls::setDrumFastSpeed(double revPerSec) noexcept
-{
-    if (store(values_.drum.fastSpeed, revPerSec)) raiseLight(kLightMotor);
-}
-void EngineControls::setDrumAccelTime(double sec) noexcept
-{
-    if (store(values_.drum.accelTime, sec)) raiseLight(kLightMotor);
-}
-void EngineControls::setDrumDecelTime(double sec) noexcept
-{
-    if (store(values_.drum.decelTime, sec)) raiseLight(kLightMotor);
+    if (store(motorOf(kind).decelTime, sec)) raiseLight(kLightMotor);
 }
 void EngineControls::setLever(double lever) noexcept
 {
@@ -302,33 +292,9 @@ void EngineControls::setHornMic2Distance(double metres) noexcept
 {
     if (metres > 0.0) store(values_.hornMic2Distance, metres);
 }
-void EngineControls::setHornAmRadius(double metres) noexcept
-{
-    if (metres > 0.0) store(values_.hornShape.amRadius, metres);
-}
-void EngineControls::setHornAttenuation(double exponent) noexcept
-{
-    store(values_.hornShape.attenuation, exponent);
-}
-void EngineControls::setHornAttenuationDistance(double metres) noexcept
-{
-    store(values_.hornShape.attenuationDistance, metres);
-}
-void EngineControls::setHornAttenuationDecayExp(double k) noexcept
-{
-    store(values_.hornShape.decayExp, k);
-}
-void EngineControls::setHornFlip(double sign) noexcept
-{
-    store(values_.hornShape.flip, sign);
-}
 void EngineControls::setHornOpenBackMode(int mode) noexcept
 {
     values_.hornShape.openBackMode.store(mode, kRelaxed);
-}
-void EngineControls::setHornFmRadius(double metres) noexcept
-{
-    if (store(values_.hornAcoustics.fmRadius, metres)) raiseLight(kLightHornAcoustics);
 }
 void EngineControls::setHornRayGain(HornRay ray, double gain) noexcept
 {
@@ -336,25 +302,9 @@ void EngineControls::setHornRayGain(HornRay ray, double gain) noexcept
     if (i < 0 || i >= static_cast<int>(HornRay::kCount)) return;
     if (store(values_.hornRayGains[i], gain)) raiseLight(kLightHornAcoustics);
 }
-void EngineControls::setHornReflectionCoeff(double r) noexcept
-{
-    if (store(values_.hornAcoustics.reflectionCoeff, r)) raiseLight(kLightHornAcoustics);
-}
-void EngineControls::setHornReflectionLpf(double octaves) noexcept
-{
-    if (store(values_.hornAcoustics.reflectionLpf, octaves)) raiseLight(kLightHornAcoustics);
-}
-void EngineControls::setHornStaticCutoff(double hz) noexcept
-{
-    if (store(values_.hornAcoustics.staticCutoff, hz)) raiseLight(kLightHornAcoustics);
-}
 void EngineControls::setHornAmplitudeFloor(double floor) noexcept
 {
     if (store(values_.hornAmplitudeFloor, floor)) raiseLight(kLightHornAcoustics);
-}
-void EngineControls::setHornFilterSaturation(double amount) noexcept
-{
-    if (store(values_.hornAcoustics.saturation, amount)) raiseLight(kLightSaturation);
 }
 
 void EngineControls::setDrumMicAngle(double turns) noexcept
@@ -365,55 +315,69 @@ void EngineControls::setDrumMicDistance(double metres) noexcept
 {
     if (metres > 0.0) store(values_.drumMicDistance, metres);
 }
-void EngineControls::setDrumAmRadius(double metres) noexcept
-{
-    if (metres > 0.0) store(values_.drumShape.amRadius, metres);
-}
-void EngineControls::setDrumAttenuation(double exponent) noexcept
-{
-    store(values_.drumShape.attenuation, exponent);
-}
-void EngineControls::setDrumAttenuationDistance(double metres) noexcept
-{
-    store(values_.drumShape.attenuationDistance, metres);
-}
-void EngineControls::setDrumAttenuationDecayExp(double k) noexcept
-{
-    store(values_.drumShape.decayExp, k);
-}
-void EngineControls::setDrumFlip(double sign) noexcept
-{
-    store(values_.drumShape.flip, sign);
-}
-void EngineControls::setDrumFmRadius(double metres) noexcept
-{
-    if (store(values_.drumAcoustics.fmRadius, metres)) raiseLight(kLightDrumAcoustics);
-}
 void EngineControls::setDrumRayGain(DrumRay ray, double gain) noexcept
 {
     const int i = static_cast<int>(ray);
     if (i < 0 || i >= static_cast<int>(DrumRay::kCount)) return;
     if (store(values_.drumRayGains[i], gain)) raiseLight(kLightDrumAcoustics);
 }
-void EngineControls::setDrumReflectionCoeff(double r) noexcept
-{
-    if (store(values_.drumAcoustics.reflectionCoeff, r)) raiseLight(kLightDrumAcoustics);
-}
-void EngineControls::setDrumReflectionLpf(double octaves) noexcept
-{
-    if (store(values_.drumAcoustics.reflectionLpf, octaves)) raiseLight(kLightDrumAcoustics);
-}
-void EngineControls::setDrumStaticCutoff(double hz) noexcept
-{
-    if (store(values_.drumAcoustics.staticCutoff, hz)) raiseLight(kLightDrumAcoustics);
-}
 void EngineControls::setDrumSplitterFrequency(double hz) noexcept
 {
     if (store(values_.drumSplitterHz, hz)) raiseLight(kLightDrumAcoustics);
 }
-void EngineControls::setDrumFilterSaturation(double amount) noexcept
+
+void EngineControls::setAmRadius(RotorKind kind, double metres) noexcept
 {
-    if (store(values_.drumAcoustics.saturation, amount)) raiseLight(kLightSaturation);
+    if (metres > 0.0) store(shapeOf(kind).amRadius, metres);
+}
+void EngineControls::setAttenuation(RotorKind kind, double exponent) noexcept
+{
+    store(shapeOf(kind).attenuation, exponent);
+}
+void EngineControls::setAttenuationDistance(RotorKind kind, double metres) noexcept
+{
+    store(shapeOf(kind).attenuationDistance, metres);
+}
+void EngineControls::setAttenuationDecayExp(RotorKind kind, double k) noexcept
+{
+    store(shapeOf(kind).decayExp, k);
+}
+void EngineControls::setFlip(RotorKind kind, double sign) noexcept
+{
+    store(shapeOf(kind).flip, sign);
+}
+void EngineControls::setFmRadius(RotorKind kind, double metres) noexcept
+{
+    if (store(acousticsOf(kind).fmRadius, metres)) raiseLight(acousticsLight(kind));
+}
+void EngineControls::setReflectionCoeff(RotorKind kind, double r) noexcept
+{
+    if (store(acousticsOf(kind).reflectionCoeff, r)) raiseLight(acousticsLight(kind));
+}
+void EngineControls::setReflectionLpf(RotorKind kind, double octaves) noexcept
+{
+    if (store(acousticsOf(kind).reflectionLpf, octaves)) raiseLight(acousticsLight(kind));
+}
+void EngineControls::setStaticCutoff(RotorKind kind, double hz) noexcept
+{
+    if (store(acousticsOf(kind).staticCutoff, hz)) raiseLight(acousticsLight(kind));
+}
+void EngineControls::setFilterSaturation(RotorKind kind, double amount) noexcept
+{
+    if (store(acousticsOf(kind).saturation, amount)) raiseLight(kLightSaturation);
+}
+
+ControlValues::Motor& EngineControls::motorOf(RotorKind kind) noexcept
+{
+    return kind == RotorKind::Horn ? values_.horn : values_.drum;
+}
+ControlValues::Shape& EngineControls::shapeOf(RotorKind kind) noexcept
+{
+    return kind == RotorKind::Horn ? values_.hornShape : values_.drumShape;
+}
+ControlValues::Acoustics& EngineControls::acousticsOf(RotorKind kind) noexcept
+{
+    return kind == RotorKind::Horn ? values_.hornAcoustics : values_.drumAcoustics;
 }
 
 void EngineControls::lightModIndicator() noexcept

@@ -36,6 +36,14 @@ enum class DrumRay : int
     kCount
 };
 
+// The two rotor kinds whose settings come in pairs: every horn (both
+// microphone horns and the source horn) or every drum.
+enum class RotorKind : int
+{
+    Horn,
+    Drum,
+};
+
 // Block-start work: cheap settings applied without a fade.
 enum LightFlag : std::uint32_t
 {
@@ -251,14 +259,10 @@ class EngineControls
 
     // ---- Motors (applied to all horns or both drums) ----
 
-    void setHornSlowSpeed(double revPerSec) noexcept;
-    void setHornFastSpeed(double revPerSec) noexcept;
-    void setHornAccelTime(double sec) noexcept;
-    void setHornDecelTime(double sec) noexcept;
-    void setDrumSlowSpeed(double revPerSec) noexcept;
-    void setDrumFastSpeed(double revPerSec) noexcept;
-    void setDrumAccelTime(double sec) noexcept;
-    void setDrumDecelTime(double sec) noexcept;
+    void setSlowSpeed(RotorKind kind, double revPerSec) noexcept;
+    void setFastSpeed(RotorKind kind, double revPerSec) noexcept;
+    void setAccelTime(RotorKind kind, double sec) noexcept;
+    void setDecelTime(RotorKind kind, double sec) noexcept;
     // Rotor lever: 1 = slow, 0 = fast (the host "Lever" value v arrives as 1 - v).
     void setLever(double lever) noexcept;
     void setBrake(double brake) noexcept; // >= 0.5 brakes
@@ -282,39 +286,35 @@ class EngineControls
     void setHornMic2Angle(double turns) noexcept;
     void setHornMic1Distance(double metres) noexcept;
     void setHornMic2Distance(double metres) noexcept;
-    void setHornAmRadius(double metres) noexcept;
-    void setHornAttenuation(double exponent) noexcept;
-    void setHornAttenuationDistance(double metres) noexcept;
-    void setHornAttenuationDecayExp(double k) noexcept;
-    void setHornFlip(double sign) noexcept; // +1 normal, -1 flipped
     void setHornOpenBackMode(int mode) noexcept;
     // Cheap: applied at the next block start.
-    void setHornFmRadius(double metres) noexcept;
     void setHornRayGain(HornRay ray, double gain) noexcept;
-    void setHornReflectionCoeff(double r) noexcept;
-    void setHornReflectionLpf(double octaves) noexcept;
-    void setHornStaticCutoff(double hz) noexcept;
     void setHornAmplitudeFloor(double floor) noexcept; // "Horn Amplitude Clip"
-    // "Horn Filter Saturation": the engine's pre-horn banks and the horns.
-    void setHornFilterSaturation(double amount) noexcept;
 
     // ---- Drum acoustics (to both drums) ----
 
     void setDrumMicAngle(double turns) noexcept;
     void setDrumMicDistance(double metres) noexcept;
-    void setDrumAmRadius(double metres) noexcept;
-    void setDrumAttenuation(double exponent) noexcept;
-    void setDrumAttenuationDistance(double metres) noexcept;
-    void setDrumAttenuationDecayExp(double k) noexcept;
-    void setDrumFlip(double sign) noexcept;
-    void setDrumFmRadius(double metres) noexcept;
     void setDrumRayGain(DrumRay ray, double gain) noexcept;
-    void setDrumReflectionCoeff(double r) noexcept;
-    void setDrumReflectionLpf(double octaves) noexcept;
-    void setDrumStaticCutoff(double hz) noexcept;
     void setDrumSplitterFrequency(double hz) noexcept; // drum microphone only
-    // "Drum Filter Saturation": the drums' body sections and the port resonance.
-    void setDrumFilterSaturation(double amount) noexcept;
+
+    // ---- Acoustics of a rotor kind (all horns or both drums) ----
+
+    // Geometry: stored only, applied by the update items requested for it.
+    void setAmRadius(RotorKind kind, double metres) noexcept;
+    void setAttenuation(RotorKind kind, double exponent) noexcept;
+    void setAttenuationDistance(RotorKind kind, double metres) noexcept;
+    void setAttenuationDecayExp(RotorKind kind, double k) noexcept;
+    void setFlip(RotorKind kind, double sign) noexcept; // +1 normal, -1 flipped
+    // Cheap: applied at the next block start.
+    void setFmRadius(RotorKind kind, double metres) noexcept;
+    void setReflectionCoeff(RotorKind kind, double r) noexcept;
+    void setReflectionLpf(RotorKind kind, double octaves) noexcept;
+    void setStaticCutoff(RotorKind kind, double hz) noexcept;
+    // "Horn Filter Saturation": the engine's pre-horn banks and the horns;
+    // "Drum Filter Saturation": the drums' body sections and the port
+    // resonance.
+    void setFilterSaturation(RotorKind kind, double amount) noexcept;
 
     // ---- Indicators ----
 
@@ -349,6 +349,9 @@ class EngineControls
   private:
     void raise(std::uint32_t flags) noexcept;
     void raiseLight(std::uint32_t flags) noexcept;
+    ControlValues::Motor& motorOf(RotorKind kind) noexcept;
+    ControlValues::Shape& shapeOf(RotorKind kind) noexcept;
+    ControlValues::Acoustics& acousticsOf(RotorKind kind) noexcept;
 
     ControlValues values_;
     std::atomic<std::uint32_t> pending_{0};      // UpdateFlag bits

@@ -126,6 +126,19 @@ template <void (EngineControls::*Setter)(double)> void call(RotaryEngine& e, dou
     EngineControls& controls = e;
     (controls.*Setter)(value);
 }
+// A setter of a rotor kind's pair, bound to every horn or to both drums.
+template <void (EngineControls::*Setter)(RotorKind, double)>
+void horns(RotaryEngine& e, double value) noexcept
+{
+    EngineControls& controls = e;
+    (controls.*Setter)(RotorKind::Horn, value);
+}
+template <void (EngineControls::*Setter)(RotorKind, double)>
+void drums(RotaryEngine& e, double value) noexcept
+{
+    EngineControls& controls = e;
+    (controls.*Setter)(RotorKind::Drum, value);
+}
 template <HornRay Ray> void hornRay(RotaryEngine& e, double gain) noexcept
 {
     e.setHornRayGain(Ray, gain);
@@ -152,16 +165,16 @@ constexpr ParameterRoute kRoutes[] = {
     {kBottom, decibels, &E::bottomDb, call<&R::setEqBottom>, 0},
     {kTopShlf, decibels, &E::topShelfDb, call<&R::setEqTopShelf>, 0},
     {kInput, inputGain, &E::inputGain, call<&R::setInputGain>, 0},
-    {kHSlowSpd, speedRevPerSec, &E::hornSlowRps, call<&R::setHornSlowSpeed>, 0},
-    {kHFastSpd, speedRevPerSec, &E::hornFastRps, call<&R::setHornFastSpeed>, 0},
-    {kHAccel, timeSec, &E::hornAccelSec, call<&R::setHornAccelTime>, 0},
-    {kHDecel, timeSec, &E::hornDecelSec, call<&R::setHornDecelTime>, 0},
+    {kHSlowSpd, speedRevPerSec, &E::hornSlowRps, horns<&R::setSlowSpeed>, 0},
+    {kHFastSpd, speedRevPerSec, &E::hornFastRps, horns<&R::setFastSpeed>, 0},
+    {kHAccel, timeSec, &E::hornAccelSec, horns<&R::setAccelTime>, 0},
+    {kHDecel, timeSec, &E::hornDecelSec, horns<&R::setDecelTime>, 0},
     {kHHPF, hornHighPassHz, &E::hornHpfHz, call<&R::setHornHighPass>, 0},
     {kHGain, level, &E::hornLevel, call<&R::setHornMicGain>, 0},
-    {kDSlowSpd, speedRevPerSec, &E::drumSlowRps, call<&R::setDrumSlowSpeed>, 0},
-    {kDFastSpd, speedRevPerSec, &E::drumFastRps, call<&R::setDrumFastSpeed>, 0},
-    {kDAccel, timeSec, &E::drumAccelSec, call<&R::setDrumAccelTime>, 0},
-    {kDDecel, timeSec, &E::drumDecelSec, call<&R::setDrumDecelTime>, 0},
+    {kDSlowSpd, speedRevPerSec, &E::drumSlowRps, drums<&R::setSlowSpeed>, 0},
+    {kDFastSpd, speedRevPerSec, &E::drumFastRps, drums<&R::setFastSpeed>, 0},
+    {kDAccel, timeSec, &E::drumAccelSec, drums<&R::setAccelTime>, 0},
+    {kDDecel, timeSec, &E::drumDecelSec, drums<&R::setDecelTime>, 0},
     {kDLPF, drumLowPassHz, &E::drumLpfHz, call<&R::setDrumLowPass>, 0},
     {kDGain, level, &E::drumLevel, call<&R::setDrumMicGain>, 0},
     // Internal settings.
@@ -173,8 +186,8 @@ constexpr ParameterRoute kRoutes[] = {
      g2 | gs | gh | n},
     {kHornMic2Panorama, identity, nullptr, call<&R::setHornMic2Pan>, 0},
     {kHornMic2Gain, level, &E::hornMic2Gain, call<&R::setHornMic2Gain>, 0},
-    {kHornFmRadius, radiusMetres, &E::hornFmRadiusM, call<&R::setHornFmRadius>, n},
-    {kHornAttenuation, twice, &E::hornAttenuation, call<&R::setHornAttenuation>, kHornShape},
+    {kHornFmRadius, radiusMetres, &E::hornFmRadiusM, horns<&R::setFmRadius>, n},
+    {kHornAttenuation, twice, &E::hornAttenuation, horns<&R::setAttenuation>, kHornShape},
     {kHornRay1Front, identity, nullptr, hornRay<HornRay::Front>, 0},
     {kHornRay2BackSides, identity, nullptr, hornRay<HornRay::BackSides>, 0},
     {kHornRay3BackRight, identity, nullptr, hornRay<HornRay::BackRight>, 0},
@@ -182,42 +195,40 @@ constexpr ParameterRoute kRoutes[] = {
     {kHornRay5Lbr, identity, nullptr, hornRay<HornRay::Lbr>, 0},
     {kHornRay6Rbl, identity, nullptr, hornRay<HornRay::Rbl>, 0},
     {kHornRays7to10Misc, identity, nullptr, hornRay<HornRay::Misc>, 0},
-    {kHornReflectionCoeff, coefficient, &E::hornReflectionCoeff, call<&R::setHornReflectionCoeff>,
-     0},
+    {kHornReflectionCoeff, coefficient, &E::hornReflectionCoeff, horns<&R::setReflectionCoeff>, 0},
     {kHornZAxisRays, identity, nullptr, hornRay<HornRay::ZAxis>, 0},
-    {kHornFlip, flipSign, &E::hornFlip, call<&R::setHornFlip>, kHornShape},
-    {kHornReflectionLpf, twice, &E::hornReflectionLpfOct, call<&R::setHornReflectionLpf>, 0},
+    {kHornFlip, flipSign, &E::hornFlip, horns<&R::setFlip>, kHornShape},
+    {kHornReflectionLpf, twice, &E::hornReflectionLpfOct, horns<&R::setReflectionLpf>, 0},
     {kDrumGain, level, &E::drumGain, call<&R::setDrumGain>, 0},
     {kDrumMic1Angle, angleTurns, &E::drumMic1AngleTurns, call<&R::setDrumMicAngle>, kDrumMic},
     {kDrumMic1Pan, identity, nullptr, call<&R::setDrumMicPan>, 0},
-    {kDrumFmRadius, radiusMetres, &E::drumFmRadiusM, call<&R::setDrumFmRadius>, n},
-    {kDrumAttenuation, twice, &E::drumAttenuation, call<&R::setDrumAttenuation>, kDrumShape},
-    {kDrumReflectionCoeff, coefficient, &E::drumReflectionCoeff, call<&R::setDrumReflectionCoeff>,
-     0},
+    {kDrumFmRadius, radiusMetres, &E::drumFmRadiusM, drums<&R::setFmRadius>, n},
+    {kDrumAttenuation, twice, &E::drumAttenuation, drums<&R::setAttenuation>, kDrumShape},
+    {kDrumReflectionCoeff, coefficient, &E::drumReflectionCoeff, drums<&R::setReflectionCoeff>, 0},
     {kAmpPostDriveGain, level, &E::postDriveGain, call<&R::setPostDriveGain>, 0},
     {kBrToTubeMicGain, level, &E::portToHornGain, call<&R::setPortToHornGain>, 0},
     {kBrToDrumMicGain, level, &E::portToDrumGain, call<&R::setPortToDrumGain>, 0},
     {kDrumToTubeFeedback, level, &E::drumToHornGain, call<&R::setDrumToHornGain>, n},
     {kHornToDrumFeedback, level, &E::hornToDrumGain, call<&R::setHornToDrumGain>, n},
     {kUnusedNetworkValue, unusedNetworkValue, &E::unusedNetworkValue, nullptr, n},
-    {kDrumFlip, flipSign, &E::drumFlip, call<&R::setDrumFlip>, kDrumShape},
+    {kDrumFlip, flipSign, &E::drumFlip, drums<&R::setFlip>, kDrumShape},
     {kDrumRay1Front, identity, nullptr, drumRay<DrumRay::Front>, 0},
     {kDrumRay2BackSides, identity, nullptr, drumRay<DrumRay::BackSides>, 0},
-    {kDrumReflectionLpf, twice, &E::drumReflectionLpfOct, call<&R::setDrumReflectionLpf>, 0},
+    {kDrumReflectionLpf, twice, &E::drumReflectionLpfOct, drums<&R::setReflectionLpf>, 0},
     {kHornAttenuationDistance, hornAttenuationDistanceM, &E::hornAttenuationDistanceM,
-     call<&R::setHornAttenuationDistance>, kHornShape},
+     horns<&R::setAttenuationDistance>, kHornShape},
     {kDrumAttenuationDistance, drumAttenuationDistanceM, &E::drumAttenuationDistanceM,
-     call<&R::setDrumAttenuationDistance>, kDrumMic},
+     drums<&R::setAttenuationDistance>, kDrumMic},
     {kHornStaticRay, identity, nullptr, hornRay<HornRay::Static>, 0},
-    {kHornAttDecayExp, decayExponent, &E::hornAttDecayExp, call<&R::setHornAttenuationDecayExp>,
+    {kHornAttDecayExp, decayExponent, &E::hornAttDecayExp, horns<&R::setAttenuationDecayExp>,
      kHornShape},
-    {kDrumAttDecayExp, decayExponent, &E::drumAttDecayExp, call<&R::setDrumAttenuationDecayExp>,
+    {kDrumAttDecayExp, decayExponent, &E::drumAttDecayExp, drums<&R::setAttenuationDecayExp>,
      kDrumShape},
     {kDrumStaticRay, identity, nullptr, drumRay<DrumRay::Static>, 0},
-    {kHornAmRadius, radiusMetres, &E::hornAmRadiusM, call<&R::setHornAmRadius>, kHornShape},
-    {kDrumAmRadius, radiusMetres, &E::drumAmRadiusM, call<&R::setDrumAmRadius>, kDrumShape},
+    {kHornAmRadius, radiusMetres, &E::hornAmRadiusM, horns<&R::setAmRadius>, kHornShape},
+    {kDrumAmRadius, radiusMetres, &E::drumAmRadiusM, drums<&R::setAmRadius>, kDrumShape},
     {kHornFilterSaturation, filterSaturation, &E::hornFilterSaturation,
-     call<&R::setHornFilterSaturation>, 0},
+     horns<&R::setFilterSaturation>, 0},
     {kEarlyReflRoomSize, roomSize, &E::earlyReflRoomSize, call<&R::setRoomSize>, room},
     {kEarlyReflVirtualRoomSize, virtualRoomSize, &E::earlyReflVirtualRoomSize,
      call<&R::setVirtualRoomSize>, room},
@@ -230,11 +241,9 @@ constexpr ParameterRoute kRoutes[] = {
      room},
     {kEarlyReflXCutoff, identity, &E::earlyReflCrossCutoff, call<&R::setRoomCrossCutoff>, room},
     {kDrumFilterSaturation, filterSaturation, &E::drumFilterSaturation,
-     call<&R::setDrumFilterSaturation>, 0},
-    {kDrumStaticFilterCutoff, frequencyHz, &E::drumStaticCutoffHz, call<&R::setDrumStaticCutoff>,
-     0},
-    {kHornStaticFilterCutoff, frequencyHz, &E::hornStaticCutoffHz, call<&R::setHornStaticCutoff>,
-     0},
+     drums<&R::setFilterSaturation>, 0},
+    {kDrumStaticFilterCutoff, frequencyHz, &E::drumStaticCutoffHz, drums<&R::setStaticCutoff>, 0},
+    {kHornStaticFilterCutoff, frequencyHz, &E::hornStaticCutoffHz, horns<&R::setStaticCutoff>, 0},
     {kDrumRay3BackLeft, identity, nullptr, drumRay<DrumRay::Ray3>, 0},
     {kDrumRay4BackRight, identity, nullptr, drumRay<DrumRay::Ray4>, 0},
     {kDrumSplitterFrequency, drumSplitterHz, &E::drumSplitterHz, call<&R::setDrumSplitterFrequency>,

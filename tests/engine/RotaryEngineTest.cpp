@@ -425,11 +425,11 @@ TEST(UpdateMachine, CheapSettingsApplyWithoutFadeHeavyOnesWaitForTheirRequest)
         {"horn high-pass", [](RotaryEngine& e) { e.setHornHighPass(300.0); }, 0},
         {"lever", [](RotaryEngine& e) { e.setLever(0.0); }, 0},
         {"ray gain", [](RotaryEngine& e) { e.setHornRayGain(HornRay::Misc, 0.2); }, 0},
-        {"saturation", [](RotaryEngine& e) { e.setHornFilterSaturation(0.02); }, 0},
+        {"saturation", [](RotaryEngine& e) { e.setFilterSaturation(RotorKind::Horn, 0.02); }, 0},
         {"mic 2 angle", [](RotaryEngine& e) { e.setHornMic2Angle(0.3); }, kGeometryMic2},
         {"drum distance", [](RotaryEngine& e) { e.setDrumMicDistance(1.2); },
          kGeometryDrumMic | kNetworkPending},
-        {"horn flip", [](RotaryEngine& e) { e.setHornFlip(-1.0); },
+        {"horn flip", [](RotaryEngine& e) { e.setFlip(RotorKind::Horn, -1.0); },
          kGeometryMic1 | kGeometryMic2 | kGeometryHornSource | kNetworkPending},
         {"room", [](RotaryEngine& e) { e.setRoomSize(1.0); }, kRoomPending},
         {"setup", [](RotaryEngine& e) { e.setSetupPosition(3); }, kSetupPending},
@@ -703,8 +703,8 @@ Modulation measureHornModulation(const std::function<void(RotaryEngine&)>& confi
                         {
                             r.setDrumGain(0.0); // the horn alone: no drum, no port
                             r.setHornMic2Gain(0.0);
-                            r.setHornFastSpeed(kTremoloHz);
-                            r.setHornAccelTime(0.1);
+                            r.setFastSpeed(RotorKind::Horn, kTremoloHz);
+                            r.setAccelTime(RotorKind::Horn, 0.1);
                             r.setLever(0.0); // fast
                             configure(r);
                         });
@@ -792,11 +792,11 @@ TEST(EngineSignal, HornAtTremoloModulatesAmplitudeAndFrequencyAtTheRotorRate)
             for (int ray = 1; ray < static_cast<int>(HornRay::kCount); ++ray)
                 r.setHornRayGain(static_cast<HornRay>(ray), 0.0);
             r.setHornRayGain(HornRay::Front, 1.0);
-            r.setHornReflectionCoeff(0.0);
+            r.setReflectionCoeff(RotorKind::Horn, 0.0);
             r.setHornMic1Angle(0.0);
             r.setHornMic1Distance(kMicDistanceM);
-            r.setHornFmRadius(kFmRadiusM);
-            r.setHornAmRadius(kAmRadiusM);
+            r.setFmRadius(RotorKind::Horn, kFmRadiusM);
+            r.setAmRadius(RotorKind::Horn, kAmRadiusM);
         });
     const double halfWidth = std::acos(kAmRadiusM / kMicDistanceM) / (2.0 * kPi);
     const double doppler = kProbeToneHz * 2.0 * kPi * kTremoloHz * kFmRadiusM / 340.29 *
@@ -838,8 +838,8 @@ TEST(EngineSignal, ExtremeHostRatesRunInsideTheirBuffers)
                                 r.setHornMic1Distance(1.65);
                                 r.setHornMic2Distance(1.98);
                                 r.setDrumMicDistance(1.65);
-                                r.setHornAmRadius(0.125);
-                                r.setDrumAmRadius(0.125);
+                                r.setAmRadius(RotorKind::Horn, 0.125);
+                                r.setAmRadius(RotorKind::Drum, 0.125);
                             });
         EXPECT_EQ(e->internalRate(), row.internalHz);
         const Stereo out = process(*e, sine(row.hostHz, 300.0, 0.5), 512);
@@ -920,7 +920,7 @@ TEST(EngineRealtime, ProcessingAllocatesNothingThroughUpdatesSuspendAndModeSwitc
             e->requestUpdate(kResetPending);
             break;
         case 4:
-            e->setHornFlip(-1.0);
+            e->setFlip(RotorKind::Horn, -1.0);
             e->requestUpdate(kGeometryMic1 | kGeometryMic2 | kGeometryHornSource | kNetworkPending);
             e->triggerSwitchClick();
             e->setEqPresence(6.0, 0.7);

@@ -75,6 +75,31 @@ MicPlacement placement(DrumRole role, const ControlValues& s) noexcept
         return {s.drumMicAngle.load(kRelaxed), s.drumMicDistance.load(kRelaxed)};
     return {0.0, kSourceMicDistanceM};
 }
+
+// What each rotor kind takes from its block-start acoustics.
+template <class Rotor> void applyAcoustics(Rotor& r, const ControlValues::Acoustics& a) noexcept
+{
+    r.setFmRadius(a.fmRadius.load(kRelaxed));
+    r.setReflectionCoeff(a.reflectionCoeff.load(kRelaxed));
+    r.setReflectionLpf(a.reflectionLpf.load(kRelaxed));
+    r.setStaticFilterCutoff(a.staticCutoff.load(kRelaxed));
+}
+
+// What each rotor kind takes from its microphone and shape settings before
+// its geometry is rebuilt: the flip before the radius (the cabinet follows
+// the flip). The radius is read once by the caller, which may pass it on.
+template <class Rotor>
+void applyShape(Rotor& r, const MicPlacement& mic, const ControlValues::Shape& shape,
+                double amRadius) noexcept
+{
+    r.setMicAngle(mic.angleTurns);
+    r.setMicDistance(mic.distanceM);
+    r.setFlip(shape.flip.load(kRelaxed));
+    r.setAmRadius(amRadius);
+    r.setAttenuation(shape.attenuation.load(kRelaxed));
+    r.setAttenuationDistance(shape.attenuationDistance.load(kRelaxed));
+    r.setAttenuationDecayExp(shape.decayExp.load(kRelaxed));
+}
 } // namespace
 
 EngineCore::EngineCore()
@@ -162,10 +187,7 @@ void EngineCore::applyHornAcoustics(const ControlValues& s) noexcept
     forEachHorn(
         [&](HornRotor& h)
         {
-            h.setFmRadius(a.fmRadius.load(kRelaxed));
-            h.setReflectionCoeff(a.reflectionCoeff.load(kRelaxed));
-            h.setReflectionLpf(a.reflectionLpf.load(kRelaxed));
-            h.setStaticFilterCutoff(a.staticCutoff.load(kRelaxed));
+            applyAcoustics(h, a);
             h.setAmplitudeFloor(s.hornAmplitudeFloor.load(kRelaxed));
             HornRayGains& g = h.rayGains();
             g.front = ray(HornRay::Front);
@@ -187,10 +209,7 @@ void EngineCore::applyDrumAcoustics(const ControlValues& s) noexcept
     forEachDrum(
         [&](DrumRotor& r)
         {
-            r.setFmRadius(a.fmRadius.load(kRelaxed));
-            r.setReflectionCoeff(a.reflectionCoeff.load(kRelaxed));
-            r.setReflectionLpf(a.reflectionLpf.load(kRelaxed));
-            r.setStaticFilterCutoff(a.staticCutoff.load(kRelaxed));
+            applyAcoustics(r, a);
             DrumRayGains& g = r.rayGains();
             g.front = ray(DrumRay::Front);
             g.backSides = ray(DrumRay::BackSides);
@@ -281,16 +300,9 @@ void EngineCore::applyHornGeometry(HornRole role, const ControlValues& s) noexce
 {
     HornRotor& h = horn(role);
     const ControlValues::Shape& shape = s.hornShape;
-    const MicPlacement mic = placement(role, s);
-    h.setMicAngle(mic.angleTurns);
-    h.setMicDistance(mic.distanceM);
-    h.setFlip(shape.flip.load(kRelaxed));
     const double amRadius = shape.amRadius.load(kRelaxed);
-    h.setAmRadius(amRadius);
+    applyShape(h, placement(role, s), shape, amRadius);
     if (role == HornRole::Source) cross.setHornSourceAmRadius(amRadius);
-    h.setAttenuation(shape.attenuation.load(kRelaxed));
-    h.setAttenuationDistance(shape.attenuationDistance.load(kRelaxed));
-    h.setAttenuationDecayExp(shape.decayExp.load(kRelaxed));
     h.setOpenBackMode(shape.openBackMode.load(kRelaxed));
     h.updateGeometry();
 }
@@ -299,14 +311,7 @@ void EngineCore::applyDrumGeometry(DrumRole role, const ControlValues& s) noexce
 {
     DrumRotor& r = drum(role);
     const ControlValues::Shape& shape = s.drumShape;
-    const MicPlacement mic = placement(role, s);
-    r.setMicAngle(mic.angleTurns);
-    r.setMicDistance(mic.distanceM);
-    r.setFlip(shape.flip.load(kRelaxed));
-    r.setAmRadius(shape.amRadius.load(kRelaxed));
-    r.setAttenuation(shape.attenuation.load(kRelaxed));
-    r.setAttenuationDistance(shape.attenuationDistance.load(kRelaxed));
-    r.setAttenuationDecayExp(shape.decayExp.load(kRelaxed));
+    applyShape(r, placement(role, s), shape, shape.amRadius.load(kRelaxed));
     r.updateGeometry();
 }
 

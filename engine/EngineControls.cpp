@@ -18,6 +18,16 @@ bool store(std::atomic<double>& slot, double value) noexcept
     return true;
 }
 
+// Stores the gain of one ray; false for a ray outside the list or a
+// non-finite gain.
+template <class Ray, std::size_t Count>
+bool storeRayGain(std::array<std::atomic<double>, Count>& gains, Ray ray, double gain) noexcept
+{
+    const int i = static_cast<int>(ray);
+    if (i < 0 || i >= static_cast<int>(Ray::kCount)) return false;
+    return store(gains[static_cast<std::size_t>(i)], gain);
+}
+
 // The block-start flag of a rotor kind's acoustics.
 std::uint32_t acousticsLight(RotorKind kind) noexcept
 {
@@ -298,9 +308,7 @@ void EngineControls::setHornOpenBackMode(int mode) noexcept
 }
 void EngineControls::setHornRayGain(HornRay ray, double gain) noexcept
 {
-    const int i = static_cast<int>(ray);
-    if (i < 0 || i >= static_cast<int>(HornRay::kCount)) return;
-    if (store(values_.hornRayGains[i], gain)) raiseLight(kLightHornAcoustics);
+    if (storeRayGain(values_.hornRayGains, ray, gain)) raiseLight(kLightHornAcoustics);
 }
 void EngineControls::setHornAmplitudeFloor(double floor) noexcept
 {
@@ -317,9 +325,7 @@ void EngineControls::setDrumMicDistance(double metres) noexcept
 }
 void EngineControls::setDrumRayGain(DrumRay ray, double gain) noexcept
 {
-    const int i = static_cast<int>(ray);
-    if (i < 0 || i >= static_cast<int>(DrumRay::kCount)) return;
-    if (store(values_.drumRayGains[i], gain)) raiseLight(kLightDrumAcoustics);
+    if (storeRayGain(values_.drumRayGains, ray, gain)) raiseLight(kLightDrumAcoustics);
 }
 void EngineControls::setDrumSplitterFrequency(double hz) noexcept
 {

@@ -127,18 +127,16 @@ template <void (EngineControls::*Setter)(double)> void call(RotaryEngine& e, dou
     (controls.*Setter)(value);
 }
 // A setter of a rotor kind's pair, bound to every horn or to both drums.
-template <void (EngineControls::*Setter)(RotorKind, double)>
-void horns(RotaryEngine& e, double value) noexcept
+template <RotorKind Kind, void (EngineControls::*Setter)(RotorKind, double)>
+void callFor(RotaryEngine& e, double value) noexcept
 {
     EngineControls& controls = e;
-    (controls.*Setter)(RotorKind::Horn, value);
+    (controls.*Setter)(Kind, value);
 }
 template <void (EngineControls::*Setter)(RotorKind, double)>
-void drums(RotaryEngine& e, double value) noexcept
-{
-    EngineControls& controls = e;
-    (controls.*Setter)(RotorKind::Drum, value);
-}
+constexpr auto horns = &callFor<RotorKind::Horn, Setter>;
+template <void (EngineControls::*Setter)(RotorKind, double)>
+constexpr auto drums = &callFor<RotorKind::Drum, Setter>;
 template <HornRay Ray> void hornRay(RotaryEngine& e, double gain) noexcept
 {
     e.setHornRayGain(Ray, gain);

@@ -57,6 +57,6 @@ bool writeEmbeddingSource(const std::string& outPath, const std::vector<Embedded
         out << "    {" << f.id << ", zylArt" << f.id << ", " << f.size << "},\n";
     out << "};\n\nconst std::size_t kEmbeddedPngCount = sizeof kEmbeddedPngs / sizeof "
            "kEmbeddedPngs[0];\n\nconst EmbeddedPngTable kEditorArtwork = {kEmbeddedPngs, "
-           "sizeof kEmbeddedPngs / sizeof kEmbeddedPngs[0]};\n";
+           "kEmbeddedPngCount};\n";
     return static_cast<bool>(out);
 }

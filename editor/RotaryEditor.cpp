@@ -54,20 +54,23 @@ float wrapTurn(double phase)
 } // namespace
 
 RotaryEditor::RotaryEditor(CPresetSystemEffect* owner, const RotaryEditorFeed* feed)
-    : CPresetSystemEditor(owner), feed_(feed), background_(new CBitmap(panel::kBackgroundBitmap))
+    : CPresetSystemEditor(owner), feed_(feed)
 {
     clearControlReferences();
+    // The size from the layout, the panel picture only when a window opens:
+    // decoding it took most of an instance's creation time and a third of
+    // its memory, and many instances never show their editor.
     rect_.left = 0;
     rect_.top = 0;
-    rect_.right = static_cast<int16_t>(background_->getWidth());
-    rect_.bottom = static_cast<int16_t>(background_->getHeight());
+    rect_.right = static_cast<int16_t>(panel::kEditorWidth);
+    rect_.bottom = static_cast<int16_t>(panel::kEditorHeight);
 }
 
 RotaryEditor::~RotaryEditor()
 {
     if (frame_ != nullptr) close();
     if (effect_ != nullptr && effect_->getEditor() == this) effect_->setEditor(nullptr);
-    background_->forget();
+    if (background_ != nullptr) background_->forget();
 }
 
 bool RotaryEditor::open(void* parent)
@@ -83,6 +86,7 @@ bool RotaryEditor::openHeadless()
 
 bool RotaryEditor::openFrame(void* parent)
 {
+    if (background_ == nullptr) background_ = new CBitmap(panel::kBackgroundBitmap);
     if (!background_->isLoaded()) return false;
     // Never two frames: a second open replaces the first window.
     if (frame_ != nullptr) close();

@@ -75,7 +75,7 @@ class RotaryEditor : public CPresetSystemEditor
     void animate();
 
     const RotaryEditorFeed* feed_;
-    CBitmap* background_;
+    CBitmap* background_ = nullptr; // decoded at the first open
     void* displayUserData_ = nullptr;
 
     // Control references, set by the panel build, null while closed.

@@ -2,11 +2,12 @@
 // the rotary effects Debian ships as LV2 plug-ins (setBfree's whirl, simple
 // and extended, and Calf's rotary speaker). Every effect gets the same
 // stereo chord at the same rate in 512-frame blocks; only the CPU time of
-// the process calls is counted, median of three runs. It prints a table
-// (with each effect's output level, to show that sound came out) and asserts
+// the process calls is counted, median of several runs. It prints a table
+// (with each effect's output level, to show that sound came out), then ours
+// divided by each peer for both CPU modes at every rate, and asserts
 // nothing.
 //
-//   RotaryPeersBench [--seconds N]     (default 100 s of audio per run)
+//   RotaryPeersBench [--seconds N] [--runs N]   (default 100 s of audio, 3 runs)
 #include "bench/peers/Lv2Effect.h"
 #include "vst/host/PluginHost.h"
 
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -25,7 +27,7 @@ namespace
 {
 
 constexpr int kBlockFrames = 512;
-constexpr int kRuns = 3;
+constexpr int kDefaultRuns = 3;
 constexpr double kWarmUpSec = 1.0; // startup fades and first allocations, not counted
 constexpr int kCpuModeIndex = 1;   // our CPUmode parameter: 0 LowCPU, 1 Brilliant
 
@@ -158,9 +160,15 @@ Measured measure(const Contender& c, double rateHz, const Chord& chord, std::int
 int main(int argc, char** argv)
 {
     double seconds = 100.0;
+    int runCount = kDefaultRuns;
     for (int i = 1; i + 1 < argc; ++i)
+    {
         if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
+        if (std::strcmp(argv[i], "--runs") == 0) runCount = std::max(1, std::atoi(argv[i + 1]));
+    }
 
+    // Ours first: the ratio table below divides these by every peer.
+    constexpr int kOurs = 2;
     const std::vector<Contender> contenders = {
         {"Zyl Torvel (LowCPU)", [](double r) { return makeOurs(r, 0.0f); }},
         {"Zyl Torvel (Brilliant)", [](double r) { return makeOurs(r, 1.0f); }},
@@ -171,40 +179,45 @@ int main(int argc, char** argv)
         {"Calf Rotary Speaker",
          [](double r) { return makeLv2("http://calf.sourceforge.net/plugins/RotarySpeaker", r); }},
     };
+    const std::vector<double> rates = {44100.0, 48000.0, 96000.0};
+    // Median CPU seconds per rate and contender; missing when unavailable.
+    std::map<double, std::map<std::size_t, double>> medians;
 
     std::printf("%.0f s of a stereo chord per run, %d-frame blocks, process-call CPU time, "
                 "median of %d runs\n\n",
-                seconds, kBlockFrames, kRuns);
+                seconds, kBlockFrames, runCount);
     std::printf("%-27s %7s %9s %10s %10s %9s\n", "effect", "rate", "CPU s", "% of core", "x ours",
                 "out dBFS");
-    for (const double rateHz : {44100.0, 48000.0, 96000.0})
+    for (const double rateHz : rates)
     {
         const auto warmUp = static_cast<std::int64_t>(kWarmUpSec * rateHz);
         const Chord chord = makeChord(warmUp + static_cast<std::int64_t>(seconds * rateHz), rateHz);
         double oursSec = 0.0;
-        for (const Contender& c : contenders)
+        for (std::size_t c = 0; c < contenders.size(); ++c)
         {
+            const Contender& contender = contenders[c];
             std::vector<double> runs;
             double outputRms = 0.0;
             try
             {
-                for (int k = 0; k < kRuns; ++k)
+                for (int k = 0; k < runCount; ++k)
                 {
-                    const Measured m = measure(c, rateHz, chord, warmUp);
+                    const Measured m = measure(contender, rateHz, chord, warmUp);
                     runs.push_back(m.cpuSec);
                     outputRms = m.outputRms;
                 }
             }
             catch (const std::exception& e)
             {
-                std::printf("%-27s %7.0f   not available: %s\n", c.name.c_str(), rateHz, e.what());
+                std::printf("%-27s %7.0f   not available: %s\n", contender.name.c_str(), rateHz,
+                            e.what());
                 continue;
             }
             std::sort(runs.begin(), runs.end());
-            const double median = runs[kRuns / 2];
-            if (&c == &contenders.front())
-                oursSec = median; // ours in LowCPU mode, the default, is the reference
-            std::printf("%-27s %7.0f %9.3f %9.2f%% ", c.name.c_str(), rateHz, median,
+            const double median = runs[runs.size() / 2];
+            medians[rateHz][c] = median;
+            if (c == 0) oursSec = median; // ours in LowCPU mode, the default, is the reference
+            std::printf("%-27s %7.0f %9.3f %9.2f%% ", contender.name.c_str(), rateHz, median,
                         100.0 * median / seconds);
             if (oursSec > 0.0)
                 std::printf("%10.2f", median / oursSec);
@@ -214,6 +227,37 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
         std::printf("\n");
+    }
+
+    // Ours divided by each peer: below 1, ours costs less.
+    std::printf("ours / peer (CPU time; below 1: ours costs less)\n%-7s %-10s", "rate", "mode");
+    for (std::size_t p = kOurs; p < contenders.size(); ++p)
+        std::printf(" %27s", contenders[p].name.c_str());
+    std::printf("\n");
+    const char* modes[kOurs] = {"LowCPU", "Brilliant"};
+    for (const double rateHz : rates)
+    {
+        auto& row = medians[rateHz];
+        for (std::size_t o = 0; o < kOurs; ++o)
+        {
+            std::printf("%-7.0f %-10s", rateHz, modes[o]);
+            for (std::size_t p = kOurs; p < contenders.size(); ++p)
+            {
+                if (row.count(o) != 0 && row.count(p) != 0 && row[p] > 0.0)
+                    std::printf(" %27.2f", row[o] / row[p]);
+                else
+                    std::printf(" %27s", "-");
+            }
+            std::printf("\n");
+        }
+    }
+    // How ours scales with the rate: 96 kHz against 48 kHz, each mode.
+    for (std::size_t o = 0; o < kOurs; ++o)
+    {
+        auto& at48 = medians[48000.0];
+        auto& at96 = medians[96000.0];
+        if (at48.count(o) != 0 && at96.count(o) != 0 && at48[o] > 0.0)
+            std::printf("%s: 96 kHz costs %.2f x its 48 kHz\n", modes[o], at96[o] / at48[o]);
     }
     return 0;
 }

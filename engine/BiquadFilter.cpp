@@ -16,6 +16,10 @@ constexpr double kMaxSaturationBias = 0.25;
 constexpr double kGlideTimeSec = 0.003;
 // Saturation off still leaves a harmless slope, so k never divides by zero.
 constexpr double kSaturationOffK = 0.001;
+// 10^(dB/40), the shelf and peak amplitude, as e^(dB·ln10/40): the
+// exponential costs half the general power, and the two agree to an ulp
+// or two (a level difference some 300 dB down).
+constexpr double kLn10Over40 = 0.057564627324851146; // ln(10)/40
 
 double limitQ(double q)
 {
@@ -32,8 +36,8 @@ double limitGain(double gainDb)
 // The two roots of c0·z² + c1·z + c2 in the order (-c1 - √d)/(2c0), then
 // (-c1 + √d)/(2c0); complex pairs with the negative imaginary part first.
 // Real roots take the cancellation-free form for the smaller-magnitude one.
-void quadraticRoots(double c0, double c1, double c2, double* re1, double* im1, double* re2,
-                    double* im2)
+inline void quadraticRoots(double c0, double c1, double c2, double* re1, double* im1, double* re2,
+                           double* im2)
 {
     const double d = c1 * c1 - 4.0 * c0 * c2;
     if (d >= 0.0)
@@ -212,7 +216,7 @@ void BiquadFilter::design() noexcept
         }
         if (gainDb_ != k.gainDb)
         {
-            k.amplitude = std::pow(10.0, gainDb_ / 40.0);
+            k.amplitude = std::exp(gainDb_ * kLn10Over40);
             k.gainDb = gainDb_;
         }
         const double sn = k.sin;

@@ -35,6 +35,7 @@ inline constexpr double kMinAttenuationDistanceM = 0.01;
 inline constexpr double kReflectionLpfTopHz = 20000.0;
 // One-pole coefficients of the form 0.005^(f/rate).
 inline constexpr double kOnePoleBase = 0.005;
+inline constexpr double kLnOnePoleBase = -5.298317366548036; // ln(0.005)
 // Simple rays' colour coefficient follows its target with e^(−1/(5 ms·rate)).
 inline constexpr double kSimpleFollowSec = 0.005;
 // Body sections saturate around this offset when saturation is on.
@@ -230,6 +231,9 @@ template <class Rotor, int Rays, int ReflectionOrders> class RotorCore
         const double rate = motor_.rate();
         samplesPerMetre_ = rate * kSecondsPerMetre;
         simpleCoeffFollow_ = std::exp(-1.0 / (rotor::kSimpleFollowSec * rate));
+        // 0.005^(f/rate) = e^(f·ln(0.005)/rate): an exponential per simple ray
+        // and update instead of the general power.
+        simplePoleExponentPerHz_ = rotor::kLnOnePoleBase / rate;
         refreshStaticPole();
         setReflectionLpf(reflectionLpfOctaves_);
     }
@@ -336,7 +340,7 @@ template <class Rotor, int Rays, int ReflectionOrders> class RotorCore
                 static_cast<int>(std::tuple_size_v<std::decay_t<decltype(table)>>);
             const CircularPosition c = circularPosition(feed.colour * steps, steps);
             const double hz = (1.0 - c.t) * table[c.i] + c.t * table[c.j];
-            simpleTarget_[j] = std::pow(rotor::kOnePoleBase, hz / motor_.rate());
+            simpleTarget_[j] = std::exp(hz * simplePoleExponentPerHz_);
         }
         // The coefficient follows its target almost at once (the factor is the
         // part of the gap closed each sample).
@@ -427,7 +431,8 @@ template <class Rotor, int Rays, int ReflectionOrders> class RotorCore
     AttenuationTable attenuation_{};
     double levelScale_ = 1.0;
     std::array<double, ReflectionOrders> reflectionPole_{};
-    double simpleCoeffFollow_ = 0.0; // simple rays: how fast q follows its target
+    double simpleCoeffFollow_ = 0.0;       // simple rays: how fast q follows its target
+    double simplePoleExponentPerHz_ = 0.0; // ln(0.005)/rate
     double staticPole_ = 0.0;
     double staticPoleCutoffHz_ = -1.0; // what staticPole_ was computed from
     double staticPoleRateHz_ = -1.0;

@@ -76,6 +76,8 @@ RayPath rayPath(double sourceX, double sourceY, double sx, double s, const Micro
     ray.halfWidthTurns =
         std::max(std::acos(clampUnit(amRadiusM / ray.distanceM)) / kTwoPi, kMinHalfWidthTurns);
     ray.sign = s;
+    ray.edgeScale = std::numbers::pi / (2.0 * ray.halfWidthTurns);
+    ray.middleScale = std::numbers::pi / (1.0 - 2.0 * ray.halfWidthTurns);
     return ray;
 }
 

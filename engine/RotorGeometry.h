@@ -108,6 +108,11 @@ struct RayPath
     double directionTurns = 0.0;
     double halfWidthTurns = 0.25;
     double sign = 1.0;
+    // Radians per turn of mouth phase on the arc facing the microphone and
+    // on the rest of the turn (see viewMouth): fixed with the ray, so the
+    // sample loop multiplies instead of dividing.
+    double edgeScale = 2.0 * std::numbers::pi;
+    double middleScale = 2.0 * std::numbers::pi;
 };
 
 // An image source at (sourceX, sourceY) with mirror signs sx (side of the
@@ -205,23 +210,24 @@ inline double mouthSine(double x) noexcept
     return (k & 2) == 0 ? v : -v;
 }
 
-// The scales divide by the half-width alone, so the divisions do not wait
-// for phi: only a multiply lies on the per-sample chain.
-inline MouthView viewMouth(double phi, double w, double s) noexcept
+// The ray's half-width w and its two scales (π/(2w) on the facing arc,
+// π/(1 − 2w) elsewhere) and mirror sign s.
+inline MouthView viewMouth(double phi, const RayPath& ray) noexcept
 {
     constexpr double pi = std::numbers::pi;
-    const double edgeScale = pi / (2.0 * w);
+    const double w = ray.halfWidthTurns;
+    const double s = ray.sign;
     if (phi <= w)
     {
-        const double theta = (phi - w) * edgeScale;
+        const double theta = (phi - w) * ray.edgeScale;
         return {s * mouthSine(theta), s * theta};
     }
     if (phi < 1.0 - w)
     {
-        const double theta = (phi - w) * (pi / (1.0 - 2.0 * w));
+        const double theta = (phi - w) * ray.middleScale;
         return {s * mouthSine(theta), s * theta};
     }
-    const double theta = (phi - 1.0 + w) * edgeScale;
+    const double theta = (phi - 1.0 + w) * ray.edgeScale;
     return {-s * mouthSine(theta), s * theta - pi};
 }
 

@@ -46,7 +46,7 @@ struct RotorInputRing
     {
         const double phase = phaseBefore(w, clampDelay(ray.distanceM * samplesPerMetre));
         const double phi = frac(phase - ray.directionTurns * ray.sign);
-        return viewMouth(phi, ray.halfWidthTurns, ray.sign);
+        return viewMouth(phi, ray);
     }
 
     void clear() noexcept;

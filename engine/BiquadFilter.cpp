@@ -162,6 +162,7 @@ void BiquadFilter::jumpToTarget() noexcept
     glideCounter_ = 0;
     active_ = designed_;
     active_.a0 = 1.0;
+    gliding_ = false;
 }
 
 void BiquadFilter::reset() noexcept

@@ -120,7 +120,7 @@ class BiquadFilter
     int glideSamplesLeft() const noexcept { return glideCounter_; }
     const BiquadCoefficients& designed() const noexcept { return designed_; }
     // The coefficients the last processed sample used (a0 = 1).
-    const BiquadCoefficients& active() const noexcept { return active_; }
+    BiquadCoefficients active() const noexcept;
     const BiquadRoots& currentRoots() const noexcept { return current_; }
     const BiquadRoots& targetRoots() const noexcept { return target_; }
 
@@ -163,6 +163,9 @@ class BiquadFilter
     // Running state
     BiquadRoots current_;
     int glideCounter_ = 0;
+    // The last sample ran on the gliding roots (current_), not on active_:
+    // the glide writes no coefficients back, active() forms them on demand.
+    bool gliding_ = false;
     double x1_ = 0.0, x2_ = 0.0, y1_ = 0.0, y2_ = 0.0;
 };
 
@@ -207,11 +210,7 @@ template <bool Saturate> inline double BiquadFilter::run(double x) noexcept
         b2 = (z1re * z2re - z1im * z2im) * g;
         a1 = -(p1re + p2re);
         a2 = p1re * p2re - p1im * p2im;
-        active_.b0 = b0;
-        active_.b1 = b1;
-        active_.b2 = b2;
-        active_.a1 = a1;
-        active_.a2 = a2;
+        gliding_ = true;
     }
     else
     {
@@ -241,8 +240,27 @@ template <bool Saturate> inline double BiquadFilter::run(double x) noexcept
         current_ = target_;
         active_ = designed_;
         active_.a0 = 1.0;
+        gliding_ = false;
     }
     return y;
+}
+
+inline BiquadCoefficients BiquadFilter::active() const noexcept
+{
+    if (!gliding_) return active_;
+    // The same products the glide step forms.
+    const auto& r = current_.v;
+    const double g = r[BiquadRoots::kGain];
+    BiquadCoefficients c;
+    c.b0 = g;
+    c.b1 = -(r[BiquadRoots::kZero1Re] + r[BiquadRoots::kZero2Re]) * g;
+    c.b2 = (r[BiquadRoots::kZero1Re] * r[BiquadRoots::kZero2Re] -
+            r[BiquadRoots::kZero1Im] * r[BiquadRoots::kZero2Im]) *
+           g;
+    c.a1 = -(r[BiquadRoots::kPole1Re] + r[BiquadRoots::kPole2Re]);
+    c.a2 = r[BiquadRoots::kPole1Re] * r[BiquadRoots::kPole2Re] -
+           r[BiquadRoots::kPole1Im] * r[BiquadRoots::kPole2Im];
+    return c;
 }
 
 inline double BiquadFilter::processPlain(double x) noexcept

@@ -91,6 +91,11 @@ class DrumRotor : public RotorCore<DrumRotor, 6, 2>
         if (model_ == RotorModel::Full) return {std::max(mouth.projection, kMinProjection), colour};
         return {mouth.projection, colour};
     }
+    // The same for the ray lanes.
+    ray_lanes::Kind laneKind() const noexcept
+    {
+        return {false, model_ == RotorModel::Full, kMinProjection, false, 0.0};
+    }
     inline void redesignRay(int j, double colour) noexcept;
     inline double filterRay(int j, const RayFeed& feed, double orderGain) noexcept;
     inline double staticRay(double increment, bool updateFilters) noexcept;

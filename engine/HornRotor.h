@@ -116,6 +116,11 @@ class HornRotor : public RotorCore<HornRotor, 12, 5>
         const double colour = 1.0 - frac(mouth.angle * rotor::kInvTwoPi + 0.25);
         return {mouth.projection, colour};
     }
+    // The same for the ray lanes.
+    ray_lanes::Kind laneKind() const noexcept
+    {
+        return {true, false, 0.0, model_ == RotorModel::Full, amplitudeFloor_};
+    }
     // The distance law, floored by the amplitude clip in the full model.
     double rayLevel(int j, double projection) const noexcept
     {

@@ -3,6 +3,7 @@
 #include "engine/CubicReaders.h"
 #include "engine/MotorNoise.h"
 #include "engine/OnePole.h"
+#include "engine/RayLanes.h"
 #include "engine/RotorGeometry.h"
 #include "engine/RotorInputRing.h"
 #include "engine/RotorMotor.h"
@@ -156,6 +157,9 @@ template <class Rotor, int Rays, int ReflectionOrders> class RotorCore
     }
     void setNoiseLevel(double level) noexcept { noiseLevel_ = rotor::finiteOr(level, noiseLevel_); }
 
+    // How the full model looks its rays up (the result is the same).
+    void setRayLanes(ray_lanes::Width width) noexcept { rayLanes_ = width; }
+
     // ---- Read-back (engine and tests) ----
     using Point = RotorPoint;
     // Microphone position in units of the AM radius, for the current angle
@@ -250,6 +254,7 @@ template <class Rotor, int Rays, int ReflectionOrders> class RotorCore
     {
         for (int j = 0; j < Rays; ++j)
             rays_[j] = rayPath(src[j].x, src[j].y, src[j].sx, src[j].s, view_, amRadiusM_);
+        rayTable_.set(rays_);
         buildAttenuationTable(attenuation_, amRadiusM_, attenuationExp_, attenuationDistanceM_,
                               decayExp_);
         levelScale_ = levelScaleFor(attenuation_, rays_[0], amRadiusM_, frontLevel);
@@ -300,12 +305,55 @@ template <class Rotor, int Rays, int ReflectionOrders> class RotorCore
     {
         const unsigned w = ring_.index();
         const int side = seenSideWall();
-        for (int j = 0; j < Rays; ++j)
-            if (inView(j, side)) feed[j] = feedRay(j, w);
+        feedAllRays(feed, w);
         if (update)
             for (int j = 0; j < Rays; ++j)
                 if (inView(j, side)) self().redesignRay(j, feed[j].colour);
         return side;
+    }
+    // Every ray (the one out of view too: the look-up changes no state),
+    // a group of lanes at a time; a group the lanes cannot take goes ray by
+    // ray, with the same result.
+    void feedAllRays(RayFeeds& feed, unsigned w) const noexcept
+    {
+        if (rayLanes_ == ray_lanes::Width::OneByOne)
+        {
+            for (int j = 0; j < Rays; ++j)
+                feed[j] = feedRay(j, w);
+            return;
+        }
+        using Table = ray_lanes::RayTable<Rays>;
+        constexpr int kGroup = ray_lanes::kMaxLanes;
+        const Table& t = rayTable_;
+        const ray_lanes::Inputs in{ring_.input.data(), ring_.phases.data(), w,
+                                   samplesPerMetre_,   fmRadiusM_,          amRadiusM_,
+                                   levelScale_,        attenuation_.data()};
+        const ray_lanes::Kind kind = self().laneKind();
+        const ray_lanes::Columns columns{t.distanceM.data(), t.phaseOffset.data(),
+                                         t.halfWidth.data(), t.sign.data(),
+                                         t.edgeScale.data(), t.middleScale.data()};
+        alignas(32) std::array<double, Table::kPadded> x, level, colour;
+        const ray_lanes::Results out{x.data(), level.data(), colour.data()};
+        unsigned missed = 0; // a bit per group of kGroup rays
+        if (rayLanes_ == ray_lanes::Width::Widest && fourLanes_)
+            missed = ray_lanes::feedFours(in, kind, columns, Table::kPadded, out);
+        else
+            for (int first = 0; first < Table::kPadded; first += 2)
+                if (!ray_lanes::PairLanes::feed(in, kind, columns, first, out))
+                    missed |= 1u << (first / kGroup);
+        for (int first = 0; missed != 0; first += kGroup, missed >>= 1)
+        {
+            if ((missed & 1u) == 0) continue;
+            for (int j = first; j < first + kGroup && j < Rays; ++j)
+            {
+                const RayFeed f = feedRay(j, w);
+                x[j] = f.x;
+                level[j] = f.level;
+                colour[j] = f.colour;
+            }
+        }
+        for (int j = 0; j < Rays; ++j)
+            feed[j] = {x[j], level[j], colour[j]};
     }
     // The mouth when the sound now arriving along ray j left it.
     MouthView mouthAlong(int j, unsigned w) const noexcept
@@ -428,6 +476,9 @@ template <class Rotor, int Rays, int ReflectionOrders> class RotorCore
     Cabinet cabinet_;
     MicrophoneView view_;
     std::array<RayPath, Rays> rays_{};
+    ray_lanes::RayTable<Rays> rayTable_; // rays_ lane by lane
+    ray_lanes::Width rayLanes_ = ray_lanes::Width::Widest;
+    bool fourLanes_ = ray_lanes::fourLanesAvailable();
     AttenuationTable attenuation_{};
     double levelScale_ = 1.0;
     std::array<double, ReflectionOrders> reflectionPole_{};

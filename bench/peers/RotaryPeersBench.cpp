@@ -7,7 +7,13 @@
 // divided by each peer for both CPU modes at every rate, and asserts
 // nothing.
 //
-//   RotaryPeersBench [--seconds N] [--runs N]   (default 100 s of audio, 3 runs)
+//   RotaryPeersBench [--seconds N] [--runs N] [--baseline FILE]
+//
+// (default 100 s of audio, 3 runs). The runs take turns (every effect's
+// first run, then every effect's second, ...), so a machine that speeds up
+// or slows down during the benchmark moves every median alike. --baseline
+// adds another build of ours (for example the one scripts/compare-builds.sh
+// made of an earlier revision) and prints this build divided by it.
 #include "bench/peers/Lv2Effect.h"
 #include "vst/host/PluginHost.h"
 
@@ -78,10 +84,10 @@ struct Contender
     std::function<Runner(double rateHz)> make;
 };
 
-Runner makeOurs(double rateHz, float cpuMode)
+Runner makeOurs(const std::string& path, double rateHz, float cpuMode)
 {
     auto host = std::make_shared<PluginHost>();
-    if (!host->load(ZYL_PLUGIN_PATH)) throw std::runtime_error(host->error());
+    if (!host->load(path)) throw std::runtime_error(host->error());
     const AEffect* effect = host->effect();
     auto buffers = std::make_shared<std::vector<std::vector<float>>>(
         static_cast<std::size_t>(effect->numInputs + effect->numOutputs),
@@ -161,17 +167,20 @@ int main(int argc, char** argv)
 {
     double seconds = 100.0;
     int runCount = kDefaultRuns;
+    std::string baseline;
     for (int i = 1; i + 1 < argc; ++i)
     {
         if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
         if (std::strcmp(argv[i], "--runs") == 0) runCount = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--baseline") == 0) baseline = argv[i + 1];
     }
 
-    // Ours first: the ratio table below divides these by every peer.
-    constexpr int kOurs = 2;
-    const std::vector<Contender> contenders = {
-        {"Zyl Torvel (LowCPU)", [](double r) { return makeOurs(r, 0.0f); }},
-        {"Zyl Torvel (Brilliant)", [](double r) { return makeOurs(r, 1.0f); }},
+    // Ours first (the ratio tables divide these two), then the peers, then
+    // the baseline build when there is one.
+    constexpr std::size_t kOurs = 2;
+    std::vector<Contender> contenders = {
+        {"Zyl Torvel (LowCPU)", [](double r) { return makeOurs(ZYL_PLUGIN_PATH, r, 0.0f); }},
+        {"Zyl Torvel (Brilliant)", [](double r) { return makeOurs(ZYL_PLUGIN_PATH, r, 1.0f); }},
         {"setBfree whirl (simple)",
          [](double r) { return makeLv2("http://gareus.org/oss/lv2/b_whirl#simple", r); }},
         {"setBfree whirl (extended)",
@@ -179,12 +188,20 @@ int main(int argc, char** argv)
         {"Calf Rotary Speaker",
          [](double r) { return makeLv2("http://calf.sourceforge.net/plugins/RotarySpeaker", r); }},
     };
+    const std::size_t peersEnd = contenders.size();
+    if (!baseline.empty())
+    {
+        contenders.push_back(
+            {"baseline (LowCPU)", [baseline](double r) { return makeOurs(baseline, r, 0.0f); }});
+        contenders.push_back(
+            {"baseline (Brilliant)", [baseline](double r) { return makeOurs(baseline, r, 1.0f); }});
+    }
     const std::vector<double> rates = {44100.0, 48000.0, 96000.0};
     // Median CPU seconds per rate and contender; missing when unavailable.
     std::map<double, std::map<std::size_t, double>> medians;
 
     std::printf("%.0f s of a stereo chord per run, %d-frame blocks, process-call CPU time, "
-                "median of %d runs\n\n",
+                "median of %d runs taken in turns\n\n",
                 seconds, kBlockFrames, runCount);
     std::printf("%-27s %7s %9s %10s %10s %9s\n", "effect", "rate", "CPU s", "% of core", "x ours",
                 "out dBFS");
@@ -192,72 +209,90 @@ int main(int argc, char** argv)
     {
         const auto warmUp = static_cast<std::int64_t>(kWarmUpSec * rateHz);
         const Chord chord = makeChord(warmUp + static_cast<std::int64_t>(seconds * rateHz), rateHz);
-        double oursSec = 0.0;
-        for (std::size_t c = 0; c < contenders.size(); ++c)
+        std::vector<std::vector<double>> runs(contenders.size());
+        std::vector<double> outputRms(contenders.size(), 0.0);
+        std::vector<std::string> failure(contenders.size());
+        for (int k = 0; k < runCount; ++k)
         {
-            const Contender& contender = contenders[c];
-            std::vector<double> runs;
-            double outputRms = 0.0;
-            try
+            for (std::size_t c = 0; c < contenders.size(); ++c)
             {
-                for (int k = 0; k < runCount; ++k)
+                if (!failure[c].empty()) continue;
+                try
                 {
-                    const Measured m = measure(contender, rateHz, chord, warmUp);
-                    runs.push_back(m.cpuSec);
-                    outputRms = m.outputRms;
+                    const Measured m = measure(contenders[c], rateHz, chord, warmUp);
+                    runs[c].push_back(m.cpuSec);
+                    outputRms[c] = m.outputRms;
+                }
+                catch (const std::exception& e)
+                {
+                    failure[c] = e.what();
                 }
             }
-            catch (const std::exception& e)
+        }
+        for (std::size_t c = 0; c < contenders.size(); ++c)
+        {
+            const char* name = contenders[c].name.c_str();
+            if (!failure[c].empty())
             {
-                std::printf("%-27s %7.0f   not available: %s\n", contender.name.c_str(), rateHz,
-                            e.what());
+                std::printf("%-27s %7.0f   not available: %s\n", name, rateHz, failure[c].c_str());
                 continue;
             }
-            std::sort(runs.begin(), runs.end());
-            const double median = runs[runs.size() / 2];
+            std::sort(runs[c].begin(), runs[c].end());
+            const double median = runs[c][runs[c].size() / 2];
             medians[rateHz][c] = median;
-            if (c == 0) oursSec = median; // ours in LowCPU mode, the default, is the reference
-            std::printf("%-27s %7.0f %9.3f %9.2f%% ", contender.name.c_str(), rateHz, median,
+            // Ours in LowCPU mode, the default, is the reference.
+            const double oursSec = medians[rateHz].count(0) != 0 ? medians[rateHz][0] : 0.0;
+            std::printf("%-27s %7.0f %9.3f %9.2f%% ", name, rateHz, median,
                         100.0 * median / seconds);
             if (oursSec > 0.0)
                 std::printf("%10.2f", median / oursSec);
             else
                 std::printf("%10s", "-");
-            std::printf(" %9.1f\n", 20.0 * std::log10(std::max(outputRms, 1e-12)));
-            std::fflush(stdout);
+            std::printf(" %9.1f\n", 20.0 * std::log10(std::max(outputRms[c], 1e-12)));
         }
         std::printf("\n");
+        std::fflush(stdout);
     }
 
-    // Ours divided by each peer: below 1, ours costs less.
-    std::printf("ours / peer (CPU time; below 1: ours costs less)\n%-7s %-10s", "rate", "mode");
-    for (std::size_t p = kOurs; p < contenders.size(); ++p)
+    auto ratio = [&](double rateHz, std::size_t a, std::size_t b)
+    {
+        auto& row = medians[rateHz];
+        if (row.count(a) == 0 || row.count(b) == 0 || row[b] <= 0.0) return -1.0;
+        return row[a] / row[b];
+    };
+    auto cell = [](double r)
+    {
+        if (r < 0.0)
+            std::printf(" %27s", "-");
+        else
+            std::printf(" %27.2f", r);
+    };
+    // Ours divided by each peer (and by the baseline build): below 1, ours
+    // costs less.
+    std::printf("ours / other (CPU time; below 1: ours costs less)\n%-7s %-10s", "rate", "mode");
+    for (std::size_t p = kOurs; p < peersEnd; ++p)
         std::printf(" %27s", contenders[p].name.c_str());
+    if (!baseline.empty()) std::printf(" %27s", "baseline build");
     std::printf("\n");
     const char* modes[kOurs] = {"LowCPU", "Brilliant"};
     for (const double rateHz : rates)
     {
-        auto& row = medians[rateHz];
         for (std::size_t o = 0; o < kOurs; ++o)
         {
             std::printf("%-7.0f %-10s", rateHz, modes[o]);
-            for (std::size_t p = kOurs; p < contenders.size(); ++p)
-            {
-                if (row.count(o) != 0 && row.count(p) != 0 && row[p] > 0.0)
-                    std::printf(" %27.2f", row[o] / row[p]);
-                else
-                    std::printf(" %27s", "-");
-            }
+            for (std::size_t p = kOurs; p < peersEnd; ++p)
+                cell(ratio(rateHz, o, p));
+            if (!baseline.empty()) cell(ratio(rateHz, o, peersEnd + o));
             std::printf("\n");
         }
     }
     // How ours scales with the rate: 96 kHz against 48 kHz, each mode.
     for (std::size_t o = 0; o < kOurs; ++o)
     {
-        auto& at48 = medians[48000.0];
-        auto& at96 = medians[96000.0];
-        if (at48.count(o) != 0 && at96.count(o) != 0 && at48[o] > 0.0)
-            std::printf("%s: 96 kHz costs %.2f x its 48 kHz\n", modes[o], at96[o] / at48[o]);
+        const double at48 = medians[48000.0].count(o) != 0 ? medians[48000.0][o] : 0.0;
+        const double at96 = medians[96000.0].count(o) != 0 ? medians[96000.0][o] : 0.0;
+        if (at48 > 0.0 && at96 > 0.0)
+            std::printf("%s: 96 kHz costs %.2f x its 48 kHz\n", modes[o], at96 / at48);
     }
     return 0;
 }

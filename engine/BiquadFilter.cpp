@@ -57,8 +57,9 @@ inline void quadraticRoots(double c0, double c1, double c2, double* re1, double*
     }
     else
     {
-        const double re = -c1 / (2.0 * c0);
-        const double im = std::sqrt(-d) / (2.0 * c0);
+        const double half = 0.5 / c0;
+        const double re = -c1 * half;
+        const double im = std::sqrt(-d) * half;
         *re1 = re;
         *re2 = re;
         *im1 = -im;
@@ -76,7 +77,7 @@ BiquadFilter::BiquadFilter(double sampleRateHz, FilterType type, double frequenc
                            double gainDb) noexcept
 {
     sampleRateHz_ = validSampleRate(sampleRateHz);
-    glideLength_ = static_cast<int>(kGlideTimeSec * sampleRateHz_);
+    setGlideLength();
     type_ = type;
     setParameters(frequencyHz, q, gainDb);
 }
@@ -84,9 +85,15 @@ BiquadFilter::BiquadFilter(double sampleRateHz, FilterType type, double frequenc
 void BiquadFilter::setSampleRate(double rateHz) noexcept
 {
     sampleRateHz_ = validSampleRate(rateHz);
-    glideLength_ = static_cast<int>(kGlideTimeSec * sampleRateHz_);
+    setGlideLength();
     design();
     applySaturation();
+}
+
+void BiquadFilter::setGlideLength() noexcept
+{
+    glideLength_ = static_cast<int>(kGlideTimeSec * sampleRateHz_);
+    glideStep_ = glideLength_ > 0 ? 1.0 / glideLength_ : 0.0;
 }
 
 void BiquadFilter::setType(FilterType type) noexcept
@@ -324,12 +331,16 @@ void BiquadFilter::design() noexcept
         }
         if (designedType)
         {
+            // One division and five products: the designs run every few
+            // samples per ray, and divisions are the slowest part of them
+            // (the products differ from the quotients by an ulp at most).
+            const double inv = 1.0 / a0;
             c.a0 = a0;
-            c.a1 = a1 / a0;
-            c.a2 = a2 / a0;
-            c.b0 = b0 / a0;
-            c.b1 = b1 / a0;
-            c.b2 = b2 / a0;
+            c.a1 = a1 * inv;
+            c.a2 = a2 * inv;
+            c.b0 = b0 * inv;
+            c.b1 = b1 * inv;
+            c.b2 = b2 * inv;
         }
     }
     designed_ = c;
@@ -351,8 +362,7 @@ void BiquadFilter::design() noexcept
         jumpToTarget();
         return;
     }
-    const double inv = 1.0 / glideLength_;
     for (int k = 0; k < BiquadRoots::kCount; ++k)
-        increment_.v[k] = flushTiny((t[k] - current_.v[k]) * inv, kGlideGuard);
+        increment_.v[k] = flushTiny((t[k] - current_.v[k]) * glideStep_, kGlideGuard);
     glideCounter_ = glideLength_;
 }

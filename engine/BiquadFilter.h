@@ -127,6 +127,8 @@ class BiquadFilter
   private:
     void design() noexcept;
     void applySaturation() noexcept;
+    // The glide length for the current rate, and its reciprocal.
+    void setGlideLength() noexcept;
     template <bool Saturate> inline double run(double x) noexcept;
 
     // Settings
@@ -146,6 +148,7 @@ class BiquadFilter
     BiquadRoots target_;
     BiquadRoots increment_;
     int glideLength_ = 132;
+    double glideStep_ = 1.0 / 132; // 1 / glideLength_
     bool saturationOn_ = false;
     double saturationK_ = 0.001;
 

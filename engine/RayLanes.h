@@ -196,31 +196,11 @@ template <class LaneType, class MaskType, class IndexType> struct Lanes
     // mouthSine for lanes with |x| <= 8 (both kernels, chosen per lane).
     ZYL_LANE static Lane sine(Lane x) noexcept
     {
-        constexpr double kTwoOverPi = 0.63661977236758134308;
-        constexpr double kHalfPiHigh = 1.57079632673412561417e+00;
-        constexpr double kHalfPiLow = 6.07710050650619224932e-11;
+        using namespace mouth_sine;
         const Index k = truncate(x * kTwoOverPi + select(x >= 0.0, splat(0.5), splat(-0.5)));
-        const Lane kd = toLane(k);
-        const Lane r = (x - kd * kHalfPiHigh) - kd * kHalfPiLow;
+        const Lane r = reduce(x, toLane(k));
         const Lane z = r * r;
-
-        constexpr double S1 = -1.66666666666666324348e-01, S2 = 8.33333333332248946124e-03,
-                         S3 = -1.98412698298579493134e-04, S4 = 2.75573137070700676789e-06,
-                         S5 = -2.50507602534068634195e-08, S6 = 1.58969099521155010221e-10;
-        const Lane z2 = z * z;
-        const Lane p = (S1 + z * S2) + z2 * ((S3 + z * S4) + z2 * (S5 + z * S6));
-        const Lane sinKernel = r + z * r * p;
-
-        constexpr double C1 = 4.16666666666666019037e-02, C2 = -1.38888888888741095749e-03,
-                         C3 = 2.48015872894767294178e-05, C4 = -2.75573143513906633035e-07,
-                         C5 = 2.08757232129817482790e-09, C6 = -1.13596475577881948265e-11;
-        const Lane w = z * z;
-        const Lane t = z * ((C1 + z * C2) + w * C3) + w * w * ((C4 + z * C5) + w * C6);
-        const Lane hz = 0.5 * z;
-        const Lane one = 1.0 - hz;
-        const Lane cosKernel = one + (((1.0 - one) - hz) + z * t);
-
-        const Lane v = select(wide(k & 1) == 0, sinKernel, cosKernel);
+        const Lane v = select(wide(k & 1) == 0, sinKernel(r, z), cosKernel(z));
         return select(wide(k & 2) == 0, v, -v);
     }
 

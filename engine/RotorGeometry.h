@@ -170,43 +170,60 @@ struct MouthView
     double angle;
 };
 
-// sin(x) within an ulp for |x| <= 8 (mouth angles stay inside ±π): a
-// reduction by quarter turns and the classic minimax kernels on ±π/4. The
+// The pieces of mouthSine, for one value or for vector lanes of them (the
+// ray lanes run the same arithmetic): a reduction by quarter turns and the
+// classic minimax kernels on ±π/4.
+namespace mouth_sine
+{
+inline constexpr double kTwoOverPi = 0.63661977236758134308;
+// π/2 split: the first 33 bits (exact times a small integer) and the rest.
+inline constexpr double kHalfPiHigh = 1.57079632673412561417e+00;
+inline constexpr double kHalfPiLow = 6.07710050650619224932e-11;
+
+// x − k·π/2 for the quarter turn k nearest x.
+template <class T, class K> [[gnu::always_inline]] inline T reduce(T x, K kd) noexcept
+{
+    return (x - kd * kHalfPiHigh) - kd * kHalfPiLow;
+}
+
+// sin(r) for |r| <= π/4, z = r².
+template <class T> [[gnu::always_inline]] inline T sinKernel(T r, T z) noexcept
+{
+    constexpr double S1 = -1.66666666666666324348e-01, S2 = 8.33333333332248946124e-03,
+                     S3 = -1.98412698298579493134e-04, S4 = 2.75573137070700676789e-06,
+                     S5 = -2.50507602534068634195e-08, S6 = 1.58969099521155010221e-10;
+    // Pairs of terms in parallel: the sine lies on every ray's chain.
+    const T z2 = z * z;
+    const T p = (S1 + z * S2) + z2 * ((S3 + z * S4) + z2 * (S5 + z * S6));
+    return r + z * r * p;
+}
+
+// cos(r) for |r| <= π/4, z = r².
+template <class T> [[gnu::always_inline]] inline T cosKernel(T z) noexcept
+{
+    constexpr double C1 = 4.16666666666666019037e-02, C2 = -1.38888888888741095749e-03,
+                     C3 = 2.48015872894767294178e-05, C4 = -2.75573143513906633035e-07,
+                     C5 = 2.08757232129817482790e-09, C6 = -1.13596475577881948265e-11;
+    const T w = z * z;
+    const T t = z * ((C1 + z * C2) + w * C3) + w * w * ((C4 + z * C5) + w * C6);
+    const T hz = 0.5 * z;
+    const T one = 1.0 - hz;
+    return one + (((1.0 - one) - hz) + z * t);
+}
+} // namespace mouth_sine
+
+// sin(x) within an ulp for |x| <= 8 (mouth angles stay inside ±π). The
 // library sine, with its general reduction and call, was the largest single
 // cost of a ray. Anything outside goes to the library.
 inline double mouthSine(double x) noexcept
 {
+    using namespace mouth_sine;
     if (!(std::fabs(x) <= 8.0)) return std::sin(x);
-    constexpr double kTwoOverPi = 0.63661977236758134308;
-    // π/2 split: the first 33 bits (exact times a small integer) and the rest.
-    constexpr double kHalfPiHigh = 1.57079632673412561417e+00;
-    constexpr double kHalfPiLow = 6.07710050650619224932e-11;
     const int k = static_cast<int>(x * kTwoOverPi + (x >= 0.0 ? 0.5 : -0.5));
     const double kd = k;
-    const double r = (x - kd * kHalfPiHigh) - kd * kHalfPiLow;
+    const double r = reduce(x, kd);
     const double z = r * r;
-    double v;
-    if ((k & 1) == 0)
-    {
-        constexpr double S1 = -1.66666666666666324348e-01, S2 = 8.33333333332248946124e-03,
-                         S3 = -1.98412698298579493134e-04, S4 = 2.75573137070700676789e-06,
-                         S5 = -2.50507602534068634195e-08, S6 = 1.58969099521155010221e-10;
-        // Pairs of terms in parallel: the sine lies on every ray's chain.
-        const double z2 = z * z;
-        const double p = (S1 + z * S2) + z2 * ((S3 + z * S4) + z2 * (S5 + z * S6));
-        v = r + z * r * p;
-    }
-    else
-    {
-        constexpr double C1 = 4.16666666666666019037e-02, C2 = -1.38888888888741095749e-03,
-                         C3 = 2.48015872894767294178e-05, C4 = -2.75573143513906633035e-07,
-                         C5 = 2.08757232129817482790e-09, C6 = -1.13596475577881948265e-11;
-        const double w = z * z;
-        const double t = z * ((C1 + z * C2) + w * C3) + w * w * ((C4 + z * C5) + w * C6);
-        const double hz = 0.5 * z;
-        const double one = 1.0 - hz;
-        v = one + (((1.0 - one) - hz) + z * t);
-    }
+    const double v = (k & 1) == 0 ? sinKernel(r, z) : cosKernel(z);
     return (k & 2) == 0 ? v : -v;
 }
 

@@ -32,7 +32,7 @@ namespace ray_lanes
 // How a full rotor looks its rays up: the widest lanes the processor has,
 // pairs of rays (SSE2), or one ray at a time. All three give the same
 // result bit for bit; the choice is there for the tests that hold them to
-// it and for the benchmarks.
+// it.
 enum class Width
 {
     Widest,

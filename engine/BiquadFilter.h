@@ -130,6 +130,11 @@ class BiquadFilter
     // The glide length for the current rate, and its reciprocal.
     void setGlideLength() noexcept;
     template <bool Saturate> inline double run(double x) noexcept;
+    // The coefficients (a0 = 1) of two zeros, two poles and a gain: what a
+    // glide step runs on and what active() reports during a glide.
+    static inline BiquadCoefficients coefficientsOf(double z1re, double z1im, double z2re,
+                                                    double z2im, double p1re, double p1im,
+                                                    double p2re, double p2im, double g) noexcept;
 
     // Settings
     double sampleRateHz_ = kFallbackSampleRateHz;
@@ -208,11 +213,13 @@ template <bool Saturate> inline double BiquadFilter::run(double x) noexcept
         r[BiquadRoots::kPole2Re] = p2re;
         r[BiquadRoots::kPole2Im] = p2im;
         r[BiquadRoots::kGain] = g;
-        b0 = g;
-        b1 = -(z1re + z2re) * g;
-        b2 = (z1re * z2re - z1im * z2im) * g;
-        a1 = -(p1re + p2re);
-        a2 = p1re * p2re - p1im * p2im;
+        const BiquadCoefficients c =
+            coefficientsOf(z1re, z1im, z2re, z2im, p1re, p1im, p2re, p2im, g);
+        b0 = c.b0;
+        b1 = c.b1;
+        b2 = c.b2;
+        a1 = c.a1;
+        a2 = c.a2;
         gliding_ = true;
     }
     else
@@ -248,22 +255,27 @@ template <bool Saturate> inline double BiquadFilter::run(double x) noexcept
     return y;
 }
 
+inline BiquadCoefficients BiquadFilter::coefficientsOf(double z1re, double z1im, double z2re,
+                                                       double z2im, double p1re, double p1im,
+                                                       double p2re, double p2im, double g) noexcept
+{
+    BiquadCoefficients c;
+    c.b0 = g;
+    c.b1 = -(z1re + z2re) * g;
+    c.b2 = (z1re * z2re - z1im * z2im) * g;
+    c.a1 = -(p1re + p2re);
+    c.a2 = p1re * p2re - p1im * p2im;
+    return c;
+}
+
 inline BiquadCoefficients BiquadFilter::active() const noexcept
 {
     if (!gliding_) return active_;
-    // The same products the glide step forms.
     const auto& r = current_.v;
-    const double g = r[BiquadRoots::kGain];
-    BiquadCoefficients c;
-    c.b0 = g;
-    c.b1 = -(r[BiquadRoots::kZero1Re] + r[BiquadRoots::kZero2Re]) * g;
-    c.b2 = (r[BiquadRoots::kZero1Re] * r[BiquadRoots::kZero2Re] -
-            r[BiquadRoots::kZero1Im] * r[BiquadRoots::kZero2Im]) *
-           g;
-    c.a1 = -(r[BiquadRoots::kPole1Re] + r[BiquadRoots::kPole2Re]);
-    c.a2 = r[BiquadRoots::kPole1Re] * r[BiquadRoots::kPole2Re] -
-           r[BiquadRoots::kPole1Im] * r[BiquadRoots::kPole2Im];
-    return c;
+    return coefficientsOf(
+        r[BiquadRoots::kZero1Re], r[BiquadRoots::kZero1Im], r[BiquadRoots::kZero2Re],
+        r[BiquadRoots::kZero2Im], r[BiquadRoots::kPole1Re], r[BiquadRoots::kPole1Im],
+        r[BiquadRoots::kPole2Re], r[BiquadRoots::kPole2Im], r[BiquadRoots::kGain]);
 }
 
 inline double BiquadFilter::processPlain(double x) noexcept
